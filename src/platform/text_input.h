@@ -1,0 +1,37 @@
+#ifndef WIREMESH_PLATFORM_TEXT_INPUT_H_
+#define WIREMESH_PLATFORM_TEXT_INPUT_H_
+
+#include <cstddef>
+
+// The description stream: standard input read as text, in large blocks.
+// Carriage returns are dropped wherever they stand and the first Ctrl-Z byte
+// ends the input, so the field readers never see either.
+
+constexpr int kInputEnd = -1;
+
+// Starts reading from a file descriptor (standard input in the program).
+void input_attach_fd(int fd);
+
+// Starts reading from a byte string that must outlive the reads (tests).
+void input_attach_memory(const char* data, size_t size);
+
+// The next character, or kInputEnd. Does not consume it.
+int input_peek();
+
+// Consumes the character input_peek() returned.
+void input_advance();
+
+// Skips space, tab, line feed, vertical tab and form feed.
+void input_skip_space();
+
+// Line number (from 1) of the next character. At the end of the input it is
+// the line of the last character read, so a final line feed does not count
+// as the start of a new line.
+long input_line();
+
+// Gives back to a seekable input what was read ahead but not consumed, so
+// that a following reader of the same file starts right after the
+// terminator. Harmless on pipes and terminals.
+void input_release();
+
+#endif  // WIREMESH_PLATFORM_TEXT_INPUT_H_
