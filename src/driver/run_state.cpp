@@ -1,0 +1,8 @@
+#include "driver/run_state.h"
+
+VertexTable vertex_table;
+int16_t wire_number = 1;
+float max_segment_length = 0;
+int16_t last_vertex_count = 0;
+int16_t last_min_divisions = 0;
+long record_line = 1;

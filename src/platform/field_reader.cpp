@@ -1,0 +1,100 @@
+#include "platform/field_reader.h"
+
+#include <cmath>
+
+#include "platform/real_convert.h"
+#include "platform/text_input.h"
+#include "platform/wrap16.h"
+
+// Significant digits kept; later ones only move the decimal point.
+constexpr int kKeptDigits = 18;
+// Exponent digits beyond this magnitude cannot change the result.
+constexpr int64_t kExponentLimit = 1000000000;
+
+static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Consumes the sign when there is one; true for '-'.
+static bool read_sign(bool* explicit_sign) {
+  int c = input_peek();
+  *explicit_sign = c == '+' || c == '-';
+  if (*explicit_sign) input_advance();
+  return c == '-';
+}
+
+bool read_int_field(int16_t* value) {
+  input_skip_space();
+  bool explicit_sign;
+  bool negative = read_sign(&explicit_sign);
+  if (!is_digit(input_peek())) return false;
+  uint32_t accumulated = 0;
+  for (int c = input_peek(); is_digit(c); c = input_peek()) {
+    accumulated = accumulated * 10u + static_cast<uint32_t>(c - '0');
+    input_advance();
+  }
+  if (negative) accumulated = 0u - accumulated;
+  *value = wrap16(static_cast<long>(accumulated));
+  return true;
+}
+
+// Matches the rest of "INF" or "NAN" after its first letter was seen.
+static bool read_word(const char* word) {
+  for (const char* p = word; *p != '\0'; p++) {
+    if (input_peek() != *p) return false;
+    input_advance();
+  }
+  return true;
+}
+
+bool read_real_field(float* value) {
+  input_skip_space();
+  bool explicit_sign;
+  bool negative = read_sign(&explicit_sign);
+  int c = input_peek();
+  if (explicit_sign && (c == 'I' || c == 'N')) {
+    if (c == 'I' ? !read_word("INF") : !read_word("NAN")) return false;
+    float special = c == 'I' ? HUGE_VALF : std::nanf("");
+    *value = negative ? -special : special;
+    return true;
+  }
+
+  uint64_t digits = 0;
+  int kept = 0;
+  int64_t exponent = 0;  // power of ten applied to digits
+  bool any_digit = false;
+  bool seen_point = false;
+  for (;; c = input_peek()) {
+    if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else if (is_digit(c)) {
+      any_digit = true;
+      if (digits == 0 && c == '0') {
+        if (seen_point) exponent--;  // leading zero: only places the point
+      } else if (kept < kKeptDigits) {
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        kept++;
+        if (seen_point) exponent--;
+      } else if (!seen_point) {
+        exponent++;  // dropped digit before the point
+      }
+    } else {
+      break;
+    }
+    input_advance();
+  }
+  if (!any_digit) return false;
+
+  if (c == 'e' || c == 'E') {
+    input_advance();
+    bool exponent_sign;
+    bool exponent_negative = read_sign(&exponent_sign);
+    int64_t written = 0;
+    for (c = input_peek(); is_digit(c); c = input_peek()) {
+      if (written < kExponentLimit) written = written * 10 + (c - '0');
+      input_advance();
+    }
+    // An 'e' with no digits is consumed and ignored.
+    exponent += exponent_negative ? -written : written;
+  }
+  *value = decimal_to_single(negative, digits, exponent);
+  return true;
+}

@@ -1,0 +1,50 @@
+#include "platform/out_stream.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/diagnostic.h"
+
+constexpr size_t kOutBlock = 1 << 16;
+
+alignas(4096) static char out_block[kOutBlock];
+static size_t out_used;
+
+int write_all(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t written = write(fd, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    data += written;
+    length -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+static void write_or_fail(const char* data, size_t length) {
+  int error = write_all(STDOUT_FILENO, data, length);
+  if (error != 0) fail_with_errno("cannot write standard output", error, kStatusRejected);
+}
+
+void out_flush() {
+  write_or_fail(out_block, out_used);
+  out_used = 0;
+}
+
+void out_write(const char* data, size_t length) {
+  if (out_used + length > kOutBlock) {
+    out_flush();
+    if (length >= kOutBlock) {  // large pieces go straight out
+      write_or_fail(data, length);
+      return;
+    }
+  }
+  memcpy(out_block + out_used, data, length);
+  out_used += length;
+}
+
+void out_text(const char* text) { out_write(text, strlen(text)); }

@@ -1,0 +1,18 @@
+#ifndef WIREMESH_PLATFORM_OUT_STREAM_H_
+#define WIREMESH_PLATFORM_OUT_STREAM_H_
+
+#include <cstddef>
+
+// Standard output, written in large blocks. A failed write ends the run with
+// a diagnostic and status 2: a report that did not fully arrive must not
+// look like success.
+
+void out_write(const char* data, size_t length);
+void out_text(const char* text);
+void out_flush();
+
+// Writes all of data to fd, retrying short writes and interruptions.
+// Returns 0, or the errno of the failure.
+int write_all(int fd, const char* data, size_t length);
+
+#endif  // WIREMESH_PLATFORM_OUT_STREAM_H_

@@ -1,0 +1,79 @@
+#include "platform/spool_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/diagnostic.h"
+#include "platform/out_stream.h"
+
+static const char* spool_directory() {
+  const char* dir = getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
+
+[[noreturn]] static void fail_create(const char* dir, int error) {
+  Message message;
+  message_start(&message);
+  message_text(&message, "cannot create temporary file in ");
+  message_text(&message, dir);
+  message_text(&message, ": ");
+  message_text(&message, strerror(error));
+  message_exit(&message, kStatusRejected);
+}
+
+void spool_create(Spool* spool) {
+  const char* dir = spool_directory();
+  spool->used = 0;
+  spool->fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (spool->fd >= 0) return;
+  int error = errno;
+  // File systems without unnamed files: make a named one and unlink it.
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) fail_create(dir, error);
+  char path[PATH_MAX];
+  static const char kPattern[] = "/wiremesh.XXXXXX";
+  size_t dir_length = strlen(dir);
+  if (dir_length + sizeof kPattern > sizeof path) fail_create(dir, ENAMETOOLONG);
+  memcpy(path, dir, dir_length);
+  memcpy(path + dir_length, kPattern, sizeof kPattern);
+  spool->fd = mkostemp(path, O_CLOEXEC);
+  if (spool->fd < 0) fail_create(dir, errno);
+  unlink(path);
+}
+
+static void flush(Spool* spool) {
+  int error = write_all(spool->fd, spool->block, spool->used);
+  if (error != 0) fail_with_errno("cannot write temporary file", error, kStatusRejected);
+  spool->used = 0;
+}
+
+void spool_write(Spool* spool, const char* data, size_t length) {
+  while (length > 0) {
+    if (spool->used == kSpoolBlock) flush(spool);
+    size_t take = kSpoolBlock - spool->used;
+    if (take > length) take = length;
+    memcpy(spool->block + spool->used, data, take);
+    spool->used += take;
+    data += take;
+    length -= take;
+  }
+}
+
+void spool_rewind(Spool* spool) {
+  flush(spool);
+  if (lseek(spool->fd, 0, SEEK_SET) != 0) {
+    fail_with_errno("cannot rewind temporary file", errno, kStatusRejected);
+  }
+}
+
+size_t spool_read(Spool* spool) {
+  ssize_t got;
+  do {
+    got = read(spool->fd, spool->block, kSpoolBlock);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail_with_errno("cannot read temporary file", errno, kStatusRejected);
+  return static_cast<size_t>(got);
+}

@@ -1,0 +1,26 @@
+#ifndef WIREMESH_PLATFORM_SPOOL_FILE_H_
+#define WIREMESH_PLATFORM_SPOOL_FILE_H_
+
+#include <cstddef>
+
+// Scratch files that hold report data until the description has been read.
+// They have no name from the start (or lose it at once), so they vanish
+// however the run ends. Written in large blocks, read back once.
+
+constexpr size_t kSpoolBlock = 1 << 16;
+
+struct Spool {
+  int fd;
+  size_t used;  // bytes waiting in block
+  alignas(4096) char block[kSpoolBlock];
+};
+
+// Creates the file in $TMPDIR, or /tmp when that is unset or empty.
+void spool_create(Spool* spool);
+void spool_write(Spool* spool, const char* data, size_t length);
+// Flushes and rewinds, ready for spool_read.
+void spool_rewind(Spool* spool);
+// Reads the next piece into spool->block; returns its length, 0 at the end.
+size_t spool_read(Spool* spool);
+
+#endif  // WIREMESH_PLATFORM_SPOOL_FILE_H_

@@ -1,0 +1,101 @@
+#include "platform/text_input.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/diagnostic.h"
+
+constexpr size_t kInputBlock = 1 << 16;
+
+// Page-aligned: reads into misaligned buffers are markedly slower.
+alignas(4096) static char block[kInputBlock];
+static size_t block_used;    // bytes of the block that hold input
+static size_t block_next;    // index of the next unread byte
+static bool ended;           // end of file, or a Ctrl-Z was met
+static int source_fd = -1;
+static const char* memory_data;  // when reading from memory instead of a file
+static size_t memory_left;
+static long line_count;      // line feeds consumed
+static int last_consumed;
+
+static void start(int fd, const char* data, size_t size) {
+  source_fd = fd;
+  memory_data = data;
+  memory_left = size;
+  block_used = 0;
+  block_next = 0;
+  ended = false;
+  line_count = 0;
+  last_consumed = kInputEnd;
+}
+
+void input_attach_fd(int fd) { start(fd, nullptr, 0); }
+
+void input_attach_memory(const char* data, size_t size) { start(-1, data, size); }
+
+static void refill() {
+  block_next = 0;
+  block_used = 0;
+  if (source_fd < 0) {
+    size_t take = memory_left < kInputBlock ? memory_left : kInputBlock;
+    memcpy(block, memory_data, take);
+    memory_data += take;
+    memory_left -= take;
+    block_used = take;
+  } else {
+    ssize_t got;
+    do {
+      got = read(source_fd, block, kInputBlock);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) fail_with_errno("cannot read standard input", errno, kStatusRejected);
+    block_used = static_cast<size_t>(got);
+  }
+  if (block_used == 0) ended = true;
+}
+
+int input_peek() {
+  for (;;) {
+    if (ended) return kInputEnd;
+    if (block_next == block_used) {
+      refill();
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(block[block_next]);
+    if (c == '\r') {  // text mode: carriage returns are not part of the text
+      block_next++;
+      continue;
+    }
+    if (c == 0x1a) {  // text mode: Ctrl-Z marks the end of the text
+      ended = true;
+      return kInputEnd;
+    }
+    return c;
+  }
+}
+
+void input_advance() {
+  if (input_peek() == kInputEnd) return;
+  last_consumed = static_cast<unsigned char>(block[block_next++]);
+  if (last_consumed == '\n') line_count++;
+}
+
+void input_skip_space() {
+  for (;;) {
+    int c = input_peek();
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f') return;
+    input_advance();
+  }
+}
+
+long input_line() {
+  if (input_peek() == kInputEnd && last_consumed == '\n') return line_count;
+  return line_count + 1;
+}
+
+void input_release() {
+  if (source_fd < 0 || block_next >= block_used) return;
+  // Fails harmlessly (ESPIPE) on pipes and terminals.
+  lseek(source_fd, -static_cast<off_t>(block_used - block_next), SEEK_CUR);
+  block_next = block_used;
+}
