@@ -70,8 +70,9 @@ long double decimal_to_extended(uint64_t digits, int64_t exp10) {
   if (digits == 0) return 0.0L;
   int length = decimal_length(digits);
   // Out of reach of a finite, non-zero single: no exact work needed.
-  if (exp10 + length - 1 >= 39) return HUGE_VALL;
-  if (exp10 + length <= -40) return 0.0L;
+  // (Compared without adding to exp10, which may be any int64_t.)
+  if (exp10 >= 40 - length) return HUGE_VALL;
+  if (exp10 <= -40 - length) return 0.0L;
   int power = static_cast<int>(exp10);
   if (power >= 0 && power <= kExactPow10Max) {
     return static_cast<long double>(digits) * kPow10[power];
