@@ -6,3 +6,12 @@ float max_segment_length = 0;
 int16_t last_vertex_count = 0;
 int16_t last_min_divisions = 0;
 long record_line = 1;
+
+void reset_run_state() {
+  vertex_table = VertexTable{};
+  wire_number = 1;
+  max_segment_length = 0;
+  last_vertex_count = 0;
+  last_min_divisions = 0;
+  record_line = 1;
+}

@@ -21,4 +21,7 @@ extern int16_t last_vertex_count;    // of the last explicit wire
 extern int16_t last_min_divisions;   // of the last explicit wire
 extern long record_line;             // input line where the current record began
 
+// Back to the values a run starts with.
+void reset_run_state();
+
 #endif  // WIREMESH_DRIVER_RUN_STATE_H_

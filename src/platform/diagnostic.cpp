@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include "platform/number_format.h"
+#include "platform/run_end.h"
+
+static int diagnostic_fd = STDERR_FILENO;
+
+void diagnostic_attach_fd(int fd) { diagnostic_fd = fd; }
 
 static void append(Message* message, const char* data, size_t length) {
   size_t room = kMessageMax - 1 - message->length;  // keep one for the line feed
@@ -46,13 +51,13 @@ void message_exit(Message* message, int status) {
   const char* data = message->text;
   size_t left = message->length;
   while (left > 0) {
-    ssize_t written = write(STDERR_FILENO, data, left);
+    ssize_t written = write(diagnostic_fd, data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;  // nowhere left to complain
     data += written;
     left -= static_cast<size_t>(written);
   }
-  _exit(status);
+  end_run(status);
 }
 
 void fail_with_errno(const char* what, int error, int status) {

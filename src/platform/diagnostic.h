@@ -11,6 +11,7 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusTruncated = 1;  // report written, terminator missing
 constexpr int kStatusRejected = 2;   // bad description or failed I/O
 constexpr int kStatusFault = 3;      // arithmetic fault
+constexpr int kStatusOverLimit = 4;  // only under spool_set_limit(), for fuzzing
 
 constexpr size_t kMessageMax = 512;
 
@@ -27,8 +28,11 @@ void message_real(Message* message, double value);
 // A character as the user sees it: 'c' when printable, else byte 0xhh.
 void message_character(Message* message, int character);
 
-// Writes the message and a line feed to standard error, then ends the
-// process with the status.
+// Where messages go: standard error unless a test says otherwise.
+void diagnostic_attach_fd(int fd);
+
+// Writes the message and a line feed to standard error, then ends the run
+// with the status.
 [[noreturn]] void message_exit(Message* message, int status);
 
 // Prefix, text, ": ", strerror(error), status.

@@ -1,7 +1,5 @@
 #include "platform/fp_fault.h"
 
-#include <unistd.h>
-
 #include "platform/diagnostic.h"
 
 void report_fp_fault(const char* kind) {

@@ -10,6 +10,12 @@ constexpr size_t kOutBlock = 1 << 16;
 
 alignas(4096) static char out_block[kOutBlock];
 static size_t out_used;
+static int out_fd = STDOUT_FILENO;
+
+void out_attach_fd(int fd) {
+  out_fd = fd;
+  out_used = 0;
+}
 
 int write_all(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -26,7 +32,7 @@ int write_all(int fd, const char* data, size_t length) {
 }
 
 static void write_or_fail(const char* data, size_t length) {
-  int error = write_all(STDOUT_FILENO, data, length);
+  int error = write_all(out_fd, data, length);
   if (error != 0) fail_with_errno("cannot write standard output", error, kStatusRejected);
 }
 

@@ -7,6 +7,10 @@
 // a diagnostic and status 2: a report that did not fully arrive must not
 // look like success.
 
+// Sends the output to fd (standard output unless a test says otherwise),
+// dropping anything buffered.
+void out_attach_fd(int fd);
+
 void out_write(const char* data, size_t length);
 void out_text(const char* text);
 void out_flush();

@@ -9,6 +9,7 @@
 
 #include "platform/diagnostic.h"
 #include "platform/out_stream.h"
+#include "platform/run_end.h"
 
 static const char* spool_directory() {
   const char* dir = getenv("TMPDIR");
@@ -44,7 +45,23 @@ void spool_create(Spool* spool) {
   unlink(path);
 }
 
+static unsigned long long spool_limit;
+static unsigned long long spool_total;
+
+void spool_set_limit(unsigned long long bytes) {
+  spool_limit = bytes;
+  spool_total = 0;
+}
+
+void spool_close(Spool* spool) {
+  if (spool->fd >= 0) close(spool->fd);
+  spool->fd = -1;
+  spool->used = 0;
+}
+
 static void flush(Spool* spool) {
+  spool_total += spool->used;
+  if (spool_limit != 0 && spool_total > spool_limit) end_run(kStatusOverLimit);
   int error = write_all(spool->fd, spool->block, spool->used);
   if (error != 0) fail_with_errno("cannot write temporary file", error, kStatusRejected);
   spool->used = 0;

@@ -23,4 +23,11 @@ void spool_rewind(Spool* spool);
 // Reads the next piece into spool->block; returns its length, 0 at the end.
 size_t spool_read(Spool* spool);
 
+void spool_close(Spool* spool);
+
+// Caps the bytes all spools together may take; a run that needs more ends
+// with kStatusOverLimit. Lets a fuzzer skip descriptions whose report would
+// be gigabytes long; 0 removes the cap.
+void spool_set_limit(unsigned long long bytes);
+
 #endif  // WIREMESH_PLATFORM_SPOOL_FILE_H_

@@ -12,6 +12,7 @@ constexpr size_t kInputBlock = 1 << 16;
 alignas(4096) static char block[kInputBlock];
 static size_t block_used;    // bytes of the block that hold input
 static size_t block_next;    // index of the next unread byte
+static unsigned long long before_block;  // source bytes of earlier blocks
 static bool ended;           // end of file, or a Ctrl-Z was met
 static int source_fd = -1;
 static const char* memory_data;  // when reading from memory instead of a file
@@ -25,6 +26,7 @@ static void start(int fd, const char* data, size_t size) {
   memory_left = size;
   block_used = 0;
   block_next = 0;
+  before_block = 0;
   ended = false;
   line_count = 0;
   last_consumed = kInputEnd;
@@ -35,6 +37,7 @@ void input_attach_fd(int fd) { start(fd, nullptr, 0); }
 void input_attach_memory(const char* data, size_t size) { start(-1, data, size); }
 
 static void refill() {
+  before_block += block_used;
   block_next = 0;
   block_used = 0;
   if (source_fd < 0) {
@@ -92,6 +95,8 @@ long input_line() {
   if (input_peek() == kInputEnd && last_consumed == '\n') return line_count;
   return line_count + 1;
 }
+
+unsigned long long input_offset() { return before_block + block_next; }
 
 void input_release() {
   if (source_fd < 0 || block_next >= block_used) return;

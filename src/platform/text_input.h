@@ -29,6 +29,10 @@ void input_skip_space();
 // as the start of a new line.
 long input_line();
 
+// Raw bytes of the source passed so far, carriage returns included
+// (fuzzers use it to find the text of a field).
+unsigned long long input_offset();
+
 // Gives back to a seekable input what was read ahead but not consumed, so
 // that a following reader of the same file starts right after the
 // terminator. Harmless on pipes and terminals.

@@ -1,0 +1,178 @@
+// Fuzzes whole runs in-process on arbitrary descriptions. Every run must
+// end with one of the defined outcomes: status 0 or 1 with a well-formed
+// report, status 2 with one "wiremesh: " line and no report, status 3 with
+// exactly the two fault lines and no report.
+
+#include <setjmp.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/run.h"
+#include "platform/diagnostic.h"
+#include "platform/number_format.h"
+#include "platform/out_stream.h"
+#include "platform/run_end.h"
+#include "platform/spool_file.h"
+#include "platform/text_input.h"
+
+// Reports past this size take too long to be worth a fuzzing iteration.
+constexpr unsigned long long kSpoolLimit = 1 << 20;
+
+static jmp_buf run_ended;
+static int ended_status;
+static int out_fd;
+static int err_fd;
+
+static void unwind(int status) {
+  ended_status = status;
+  longjmp(run_ended, 1);
+}
+
+[[noreturn]] static void fail(const char* what, const std::string& detail) {
+  fprintf(stderr, "wiremesh fuzz: %s: %s\n", what, detail.substr(0, 200).c_str());
+  abort();
+}
+
+static std::string contents(int fd) {
+  std::string text;
+  char block[65536];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(got));
+  return text;
+}
+
+static bool starts_with(const std::string& s, const char* prefix) {
+  return s.compare(0, strlen(prefix), prefix) == 0;
+}
+
+static bool take(const std::string& s, size_t* at, const char* literal) {
+  size_t length = strlen(literal);
+  if (s.compare(*at, length, literal) != 0) return false;
+  *at += length;
+  return true;
+}
+
+static bool take_int(const std::string& s, size_t* at, long* value) {
+  size_t start = *at;
+  if (*at < s.size() && s[*at] == '-') ++*at;
+  size_t digits = *at;
+  while (*at < s.size() && s[*at] >= '0' && s[*at] <= '9') ++*at;
+  if (*at == digits || *at - digits > 5) return false;
+  *value = strtol(s.c_str() + start, nullptr, 10);
+  return *value >= -32768 && *value <= 32767;
+}
+
+// A coordinate must be in the formatter's own canonical form: read back
+// and formatted again, it gives the same text.
+static bool take_general(const std::string& s, size_t* at) {
+  size_t end = *at;
+  while (end < s.size() && s[end] != ' ' && s[end] != '\t') end++;
+  std::string text = s.substr(*at, end - *at);
+  if (text.empty()) return false;
+  *at = end;
+  if (text == "+INF" || text == "-INF" || text == "+NAN" || text == "-NAN") return true;
+  char* stop;
+  double value = strtod(text.c_str(), &stop);
+  if (*stop != '\0' || !std::isfinite(value) || text[0] == '+') return false;
+  char again[kGeneralMax];
+  size_t length = format_general(value, again);
+  return text == std::string(again, length);
+}
+
+static void check_report(const std::string& out) {
+  size_t at = 0;
+  if (!take(out, &at, "GXYZ\n")) fail("report does not start with GXYZ", out);
+  while (!take(out, &at, "XXXX\n")) {
+    long wire;
+    long node;
+    if (!(take_general(out, &at) && take(out, &at, "  ") && take_general(out, &at) &&
+          take(out, &at, "  ") && take_general(out, &at) && take(out, &at, "\t  / \tw") &&
+          take_int(out, &at, &wire) && take(out, &at, " s") && take_int(out, &at, &node) &&
+          take(out, &at, " \n"))) {
+      fail("malformed node line", out.substr(out.rfind('\n', at) + 1));
+    }
+  }
+  if (!take(out, &at, "DNODE\n")) fail("no DNODE after the node section", out.substr(at));
+  for (;;) {
+    while (take(out, &at, "  ")) {
+    }
+    if (take(out, &at, "XXXX\n")) break;
+    long first;
+    long second;
+    long wire;
+    if (!(take_int(out, &at, &first) && take(out, &at, " ") && take_int(out, &at, &second) &&
+          take(out, &at, "  / wire: ") && take_int(out, &at, &wire) && take(out, &at, "\n"))) {
+      fail("malformed segment line", out.substr(at));
+    }
+    if (static_cast<int16_t>(static_cast<uint16_t>(first + 1)) != second) {
+      fail("segment does not join consecutive nodes", out.substr(at));
+    }
+  }
+  if (at != out.size()) fail("bytes after the segment section", out.substr(at));
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  out_fd = memfd_create("stdout", 0);
+  err_fd = memfd_create("stderr", 0);
+  if (out_fd < 0 || err_fd < 0) abort();
+  set_run_end_hook(unwind);
+  diagnostic_attach_fd(err_fd);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (ftruncate(out_fd, 0) != 0 || ftruncate(err_fd, 0) != 0) abort();
+  lseek(out_fd, 0, SEEK_SET);
+  lseek(err_fd, 0, SEEK_SET);
+  input_attach_memory(reinterpret_cast<const char*>(data), size);
+  out_attach_fd(out_fd);
+  spool_set_limit(kSpoolLimit);
+  volatile int status;
+  if (setjmp(run_ended) == 0) {
+    status = run_wiremesh();
+  } else {
+    status = ended_status;
+  }
+  close_run_files();
+  if (status == kStatusOverLimit) return 0;
+
+  std::string out = contents(out_fd);
+  std::string err = contents(err_fd);
+  switch (status) {
+    case kStatusDone:
+      check_report(out);
+      if (!err.empty()) fail("completed run wrote to stderr", err);
+      break;
+    case kStatusTruncated:
+      check_report(out);
+      if (!starts_with(err, "wiremesh: line ") || err.find('\n') != err.size() - 1 ||
+          err.find(": missing terminator record, found ") == std::string::npos) {
+        fail("bad missing-terminator line", err);
+      }
+      break;
+    case kStatusRejected:
+      if (!out.empty()) fail("rejected run wrote a report", out);
+      if (!starts_with(err, "wiremesh: ") || err.find('\n') != err.size() - 1) {
+        fail("bad rejection line", err);
+      }
+      break;
+    case kStatusFault:
+      if (!out.empty()) fail("faulted run wrote a report", out);
+      if (err != "Floating point error: Divide by 0.\nAbnormal program termination\n" &&
+          err != "Floating point error: Stack fault.\nAbnormal program termination\n" &&
+          err != "Floating point error: Overflow.\nAbnormal program termination\n") {
+        fail("bad fault lines", err);
+      }
+      break;
+    default:
+      fail("unexpected exit status", std::to_string(status));
+  }
+  return 0;
+}

@@ -1,0 +1,71 @@
+#include "driver/run.h"
+
+#include <cstdint>
+
+#include "driver/run_state.h"
+#include "driver/wire_record.h"
+#include "platform/diagnostic.h"
+#include "platform/field_reader.h"
+#include "platform/out_stream.h"
+#include "platform/text_input.h"
+#include "report/spool_pair.h"
+#include "report/write_section.h"
+
+// Large: two 64 KiB blocks. Static, as the run owns it throughout.
+static SpoolPair spools = {{-1, 0, {}}, {-1, 0, {}}};
+
+// The report is already out; this tells scripts it may be incomplete.
+static void report_missing_terminator(long line, int found) {
+  Message message;
+  message_start(&message);
+  message_text(&message, "line ");
+  message_integer(&message, line);
+  message_text(&message, ": missing terminator record, found ");
+  if (found == kInputEnd) {
+    message_text(&message, "end of input");
+  } else {
+    message_character(&message, found);
+  }
+  message_exit(&message, kStatusTruncated);
+}
+
+int run_wiremesh() {
+  reset_run_state();
+  int16_t node_number = 1;
+  read_real_field(&max_segment_length) && read_int_field(&node_number);
+  create_spool_pair(spools);
+
+  // Both head values live for the whole run: a field that cannot be read
+  // keeps the value of the previous head.
+  int16_t count = 0;
+  int16_t min_divisions = 0;
+  bool stopped = false;
+  long stop_line = 0;
+  int stop_found = kInputEnd;
+  for (;;) {
+    input_skip_space();
+    record_line = input_line();
+    if (!read_int_field(&count)) {
+      stopped = true;
+      stop_line = input_line();
+      stop_found = input_peek();
+      break;
+    }
+    read_int_field(&min_divisions);
+    if (count == 0) break;
+    process_wire_record(count, min_divisions, node_number, spools);
+  }
+
+  write_section(spools, 0);
+  write_section(spools, 1);
+  out_flush();
+  input_release();
+  close_run_files();
+  if (stopped) report_missing_terminator(stop_line, stop_found);
+  return kStatusDone;
+}
+
+void close_run_files() {
+  spool_close(&spools.node_spool);
+  spool_close(&spools.segment_spool);
+}
