@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include "platform/diagnostic.h"
@@ -54,3 +55,30 @@ void out_write(const char* data, size_t length) {
 }
 
 void out_text(const char* text) { out_write(text, strlen(text)); }
+
+void out_copy_file(int fd, char* scratch, size_t scratch_size) {
+  out_flush();
+  bool sent_any = false;
+  for (;;) {
+    ssize_t sent = sendfile(out_fd, fd, nullptr, 1 << 30);
+    if (sent > 0) {
+      sent_any = true;
+      continue;
+    }
+    if (sent == 0) return;
+    if (errno == EINTR) continue;
+    // Outputs sendfile cannot serve (an O_APPEND file, some devices) get
+    // the plain copy.
+    if (!sent_any && (errno == EINVAL || errno == ENOSYS)) break;
+    fail_with_errno("cannot write standard output", errno, kStatusRejected);
+  }
+  for (;;) {
+    ssize_t got = read(fd, scratch, scratch_size);
+    if (got == 0) return;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail_with_errno("cannot read temporary file", errno, kStatusRejected);
+    }
+    write_or_fail(scratch, static_cast<size_t>(got));
+  }
+}

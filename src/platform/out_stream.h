@@ -15,6 +15,11 @@ void out_write(const char* data, size_t length);
 void out_text(const char* text);
 void out_flush();
 
+// Copies the rest of the file at fd to the output, by the kernel where it
+// can (sendfile), else through scratch. Read failures name the file as
+// "temporary file", which is all this copies.
+void out_copy_file(int fd, char* scratch, size_t scratch_size);
+
 // Writes all of data to fd, retrying short writes and interruptions.
 // Returns 0, or the errno of the failure.
 int write_all(int fd, const char* data, size_t length);

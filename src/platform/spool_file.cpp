@@ -59,7 +59,7 @@ void spool_close(Spool* spool) {
   spool->used = 0;
 }
 
-static void flush(Spool* spool) {
+void spool_flush(Spool* spool) {
   spool_total += spool->used;
   if (spool_limit != 0 && spool_total > spool_limit) end_run(kStatusOverLimit);
   int error = write_all(spool->fd, spool->block, spool->used);
@@ -69,7 +69,7 @@ static void flush(Spool* spool) {
 
 void spool_write(Spool* spool, const char* data, size_t length) {
   while (length > 0) {
-    if (spool->used == kSpoolBlock) flush(spool);
+    if (spool->used == kSpoolBlock) spool_flush(spool);
     size_t take = kSpoolBlock - spool->used;
     if (take > length) take = length;
     memcpy(spool->block + spool->used, data, take);
@@ -80,17 +80,8 @@ void spool_write(Spool* spool, const char* data, size_t length) {
 }
 
 void spool_rewind(Spool* spool) {
-  flush(spool);
+  spool_flush(spool);
   if (lseek(spool->fd, 0, SEEK_SET) != 0) {
     fail_with_errno("cannot rewind temporary file", errno, kStatusRejected);
   }
-}
-
-size_t spool_read(Spool* spool) {
-  ssize_t got;
-  do {
-    got = read(spool->fd, spool->block, kSpoolBlock);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) fail_with_errno("cannot read temporary file", errno, kStatusRejected);
-  return static_cast<size_t>(got);
 }

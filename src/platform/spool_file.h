@@ -18,10 +18,21 @@ struct Spool {
 // Creates the file in $TMPDIR, or /tmp when that is unset or empty.
 void spool_create(Spool* spool);
 void spool_write(Spool* spool, const char* data, size_t length);
-// Flushes and rewinds, ready for spool_read.
+// Writes out what the block holds.
+void spool_flush(Spool* spool);
+
+// Room for length bytes (at most kSpoolBlock) at the end of the block; the
+// caller fills it and then calls spool_commit with what it used. Lets the
+// line formats build lines in place.
+inline char* spool_reserve(Spool* spool, size_t length) {
+  if (kSpoolBlock - spool->used < length) spool_flush(spool);
+  return spool->block + spool->used;
+}
+
+inline void spool_commit(Spool* spool, size_t length) { spool->used += length; }
+
+// Flushes and rewinds, ready to be read back from spool->fd.
 void spool_rewind(Spool* spool);
-// Reads the next piece into spool->block; returns its length, 0 at the end.
-size_t spool_read(Spool* spool);
 
 void spool_close(Spool* spool);
 

@@ -9,27 +9,29 @@
 constexpr size_t kInputBlock = 1 << 16;
 
 // Page-aligned: reads into misaligned buffers are markedly slower.
-alignas(4096) static char block[kInputBlock];
-static size_t block_used;    // bytes of the block that hold input
-static size_t block_next;    // index of the next unread byte
+alignas(4096) static unsigned char block[kInputBlock];
+const unsigned char* input_block_data = block;
+size_t input_block_next;  // index of the next unread byte
+size_t input_block_used;  // bytes of the block that hold input
+long input_line_count;    // line feeds consumed
+int input_last_consumed;
+
 static unsigned long long before_block;  // source bytes of earlier blocks
-static bool ended;           // end of file, or a Ctrl-Z was met
+static bool ended;                       // end of file, or a Ctrl-Z was met
 static int source_fd = -1;
 static const char* memory_data;  // when reading from memory instead of a file
 static size_t memory_left;
-static long line_count;      // line feeds consumed
-static int last_consumed;
 
 static void start(int fd, const char* data, size_t size) {
   source_fd = fd;
   memory_data = data;
   memory_left = size;
-  block_used = 0;
-  block_next = 0;
+  input_block_used = 0;
+  input_block_next = 0;
   before_block = 0;
   ended = false;
-  line_count = 0;
-  last_consumed = kInputEnd;
+  input_line_count = 0;
+  input_last_consumed = kInputEnd;
 }
 
 void input_attach_fd(int fd) { start(fd, nullptr, 0); }
@@ -37,36 +39,36 @@ void input_attach_fd(int fd) { start(fd, nullptr, 0); }
 void input_attach_memory(const char* data, size_t size) { start(-1, data, size); }
 
 static void refill() {
-  before_block += block_used;
-  block_next = 0;
-  block_used = 0;
+  before_block += input_block_used;
+  input_block_next = 0;
+  input_block_used = 0;
   if (source_fd < 0) {
     size_t take = memory_left < kInputBlock ? memory_left : kInputBlock;
     memcpy(block, memory_data, take);
     memory_data += take;
     memory_left -= take;
-    block_used = take;
+    input_block_used = take;
   } else {
     ssize_t got;
     do {
       got = read(source_fd, block, kInputBlock);
     } while (got < 0 && errno == EINTR);
     if (got < 0) fail_with_errno("cannot read standard input", errno, kStatusRejected);
-    block_used = static_cast<size_t>(got);
+    input_block_used = static_cast<size_t>(got);
   }
-  if (block_used == 0) ended = true;
+  if (input_block_used == 0) ended = true;
 }
 
-int input_peek() {
+int input_peek_slow() {
   for (;;) {
     if (ended) return kInputEnd;
-    if (block_next == block_used) {
+    if (input_block_next == input_block_used) {
       refill();
       continue;
     }
-    unsigned char c = static_cast<unsigned char>(block[block_next]);
+    unsigned char c = block[input_block_next];
     if (c == '\r') {  // text mode: carriage returns are not part of the text
-      block_next++;
+      input_block_next++;
       continue;
     }
     if (c == 0x1a) {  // text mode: Ctrl-Z marks the end of the text
@@ -75,12 +77,6 @@ int input_peek() {
     }
     return c;
   }
-}
-
-void input_advance() {
-  if (input_peek() == kInputEnd) return;
-  last_consumed = static_cast<unsigned char>(block[block_next++]);
-  if (last_consumed == '\n') line_count++;
 }
 
 void input_skip_space() {
@@ -92,15 +88,15 @@ void input_skip_space() {
 }
 
 long input_line() {
-  if (input_peek() == kInputEnd && last_consumed == '\n') return line_count;
-  return line_count + 1;
+  if (input_peek() == kInputEnd && input_last_consumed == '\n') return input_line_count;
+  return input_line_count + 1;
 }
 
-unsigned long long input_offset() { return before_block + block_next; }
+unsigned long long input_offset() { return before_block + input_block_next; }
 
 void input_release() {
-  if (source_fd < 0 || block_next >= block_used) return;
+  if (source_fd < 0 || input_block_next >= input_block_used) return;
   // Fails harmlessly (ESPIPE) on pipes and terminals.
-  lseek(source_fd, -static_cast<off_t>(block_used - block_next), SEEK_CUR);
-  block_next = block_used;
+  lseek(source_fd, -static_cast<off_t>(input_block_used - input_block_next), SEEK_CUR);
+  input_block_next = input_block_used;
 }

@@ -15,11 +15,31 @@ void input_attach_fd(int fd);
 // Starts reading from a byte string that must outlive the reads (tests).
 void input_attach_memory(const char* data, size_t size);
 
+// The current block; only the inline functions below use these directly.
+extern const unsigned char* input_block_data;
+extern size_t input_block_next;
+extern size_t input_block_used;
+extern long input_line_count;
+extern int input_last_consumed;
+int input_peek_slow();
+
 // The next character, or kInputEnd. Does not consume it.
-int input_peek();
+inline int input_peek() {
+  if (input_block_next < input_block_used) {
+    int c = input_block_data[input_block_next];
+    if (c != '\r' && c != 0x1a) return c;
+  }
+  return input_peek_slow();
+}
 
 // Consumes the character input_peek() returned.
-void input_advance();
+inline void input_advance() {
+  int c = input_peek();
+  if (c == kInputEnd) return;
+  input_block_next++;
+  input_last_consumed = c;
+  if (c == '\n') input_line_count++;
+}
 
 // Skips space, tab, line feed, vertical tab and form feed.
 void input_skip_space();

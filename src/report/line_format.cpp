@@ -2,40 +2,46 @@
 
 #include <cstring>
 
+#include "platform/integer_format.h"
 #include "platform/number_format.h"
 
-static char* put_text(char* p, const char* text, size_t length) {
-  memcpy(p, text, length);
-  return p + length;
+// Lines are built in place in the spool's block: no copy per line.
+constexpr size_t kNodeLineMax = 3 * kGeneralMax + 2 * kInt16Max + 16;
+constexpr size_t kSegmentLineMax = 3 * kInt16Max + 16;
+
+template <size_t N>
+static char* put(char* p, const char (&text)[N]) {
+  memcpy(p, text, N - 1);
+  return p + N - 1;
 }
 
 void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
                      int16_t node) {
-  char line[3 * kGeneralMax + 2 * kIntegerMax + 16];
+  char* line = spool_reserve(&spools.node_spool, kNodeLineMax);
   char* p = line;
   p += format_general(x, p);
-  p = put_text(p, "  ", 2);
+  p = put(p, "  ");
   p += format_general(y, p);
-  p = put_text(p, "  ", 2);
+  p = put(p, "  ");
   p += format_general(z, p);
-  p = put_text(p, "\t  / \tw", 7);
-  p += format_integer(wire, p);
-  p = put_text(p, " s", 2);
-  p += format_integer(node, p);
-  p = put_text(p, " \n", 2);
-  spool_write(&spools.node_spool, line, static_cast<size_t>(p - line));
+  p = put(p, "\t  / \tw");
+  p += format_int16(wire, p);
+  p = put(p, " s");
+  p += format_int16(node, p);
+  p = put(p, " \n");
+  spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
 }
 
 void write_segment_prefix(SpoolPair& spools) { spool_write(&spools.segment_spool, "  ", 2); }
 
 void write_segment_line(SpoolPair& spools, int16_t first, int16_t second, int16_t wire) {
-  char line[3 * kIntegerMax + 16];
+  char* line = spool_reserve(&spools.segment_spool, kSegmentLineMax);
   char* p = line;
-  p += format_integer(first, p);
-  p = put_text(p, " ", 1);
-  p += format_integer(second, p);
-  p = put_text(p, "  / wire: ", 10);
-  p += format_integer(wire, p);
-  p = put_text(p, "\n", 1);
-  spool_write(&spools.segment_spool, line, static_cast<size_t>(p - line));
+  p += format_int16(first, p);
+  p = put(p, " ");
+  p += format_int16(second, p);
+  p = put(p, "  / wire: ");
+  p += format_int16(wire, p);
+  p = put(p, "\n");
+  spool_commit(&spools.segment_spool, static_cast<size_t>(p - line));
 }
