@@ -5,6 +5,7 @@
 #include "driver/run_state.h"
 #include "driver/wire_copy.h"
 #include "platform/diagnostic.h"
+#include "platform/extended_precision.h"
 #include "platform/field_reader.h"
 #include "platform/fp_fault.h"
 

@@ -2,6 +2,7 @@
 
 #include "driver/run_state.h"
 #include "mesh/span_divisions.h"
+#include "platform/extended_precision.h"
 #include "platform/wrap16.h"
 #include "report/line_format.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/diagnostic.h"
+#include "platform/extended_precision.h"
 #include "platform/fp_fault.h"
 
 // An infinity minus an infinity of the same sign is the invalid operation.
