@@ -4,6 +4,13 @@
 // times /bin/cat copying the same report to /dev/null as a floor.
 //
 //   wiremesh_bench PATH_TO_WIREMESH [--scale F] [--keep DIR]
+//   wiremesh_bench PATH_TO_WIREMESH --bounds [--keep DIR]
+//
+// --bounds checks resource bounds instead of measuring throughput: peak
+// memory flat from 1 KB to 10 million nodes, a wire of over 3 million
+// nodes and a repeat of 32768 copies in the same few MiB, and time linear
+// in size for 100 MB of digits, of garbage and of white space. It prints
+// a verdict for each and exits 1 when one fails.
 //
 // Without --keep the files go to a fresh directory under $TMPDIR (or /tmp);
 // each workload's files are removed as soon as it has been measured, so the
@@ -25,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -642,16 +650,20 @@ std::string first_lines(const std::string& path, int max_lines) {
   return text;
 }
 
-// ------------------------------------------------------------ main
+// ------------------------------------------------------------ options
 
 struct Options {
   std::string binary;
   double scale = 1.0;
+  bool scale_given = false;
+  bool bounds = false;
   std::string keep_dir;
 };
 
 [[noreturn]] void usage() {
-  fprintf(stderr, "usage: wiremesh_bench PATH_TO_WIREMESH [--scale F] [--keep DIR]\n");
+  fprintf(stderr,
+          "usage: wiremesh_bench PATH_TO_WIREMESH [--scale F] [--keep DIR]\n"
+          "       wiremesh_bench PATH_TO_WIREMESH --bounds [--keep DIR]\n");
   exit(2);
 }
 
@@ -662,7 +674,10 @@ Options parse_options(int argc, char** argv) {
     if (arg == "--scale" && i + 1 < argc) {
       char* end = nullptr;
       options.scale = strtod(argv[++i], &end);
+      options.scale_given = true;
       if (*end != '\0' || !(options.scale > 0) || !std::isfinite(options.scale)) usage();
+    } else if (arg == "--bounds") {
+      options.bounds = true;
     } else if (arg == "--keep" && i + 1 < argc) {
       options.keep_dir = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && options.binary.empty()) {
@@ -671,7 +686,8 @@ Options parse_options(int argc, char** argv) {
       usage();
     }
   }
-  if (options.binary.empty()) usage();
+  // The bounds are stated for fixed sizes, so a scale would change what they mean.
+  if (options.binary.empty() || (options.bounds && options.scale_given)) usage();
   if (access(options.binary.c_str(), X_OK) != 0)
     die("cannot execute " + options.binary + ": " + strerror(errno));
   return options;
@@ -691,15 +707,10 @@ std::string make_work_dir(const Options& options) {
   return name.data();
 }
 
-}  // namespace
+// ------------------------------------------------------------ default mode
 
-int main(int argc, char** argv) {
-  Options options = parse_options(argc, argv);
-  Spawner spawner;
-  spawner.start();
-  std::string dir = make_work_dir(options);
-  bool keep = !options.keep_dir.empty();
-  if (!keep) g_work_dir = dir;
+// Returns the number of failed workloads.
+int run_throughput(const Options& options, Spawner& spawner, const std::string& dir, bool keep) {
   const long long target_nodes =
       std::max(1LL, static_cast<long long>(std::llround(10e6 * options.scale)));
 
@@ -784,6 +795,341 @@ int main(int argc, char** argv) {
     printf("peak memory: %ld KiB for the 1 KB run, at most %ld KiB for the large runs"
            " (/bin/cat: %ld KiB)\n",
            tiny_rss, big_rss, tiny_cat_rss);
+  return failures;
+}
+
+// ------------------------------------------------------------ bounds mode
+
+// Resource bounds: peak memory stays flat whatever the size or shape of
+// the description, and a description that is one huge token (or none at
+// all) costs time linear in its size.
+
+constexpr long kPeakLimitKiB = 8 * 1024;
+constexpr long kFlatSpreadKiB = 2 * 1024;
+// Allowed growth of the time per MB from the 10 MB run to the 100 MB run;
+// linear time gives 1, the rest is room for noise.
+constexpr double kLinearSlack = 3.0;
+constexpr long long kSmallRun = 10000000;
+constexpr long long kBigRun = 100000000;
+
+// The report of a run that read no wire.
+const char kEmptyReport[] = "GXYZ\nXXXX\nDNODE\nXXXX\n";
+
+struct BoundResult {
+  long long in_bytes = 0;
+  long long out_bytes = 0;
+  double wall = 0;
+  long maxrss_kib = 0;
+  int status = 0;
+  std::string err_line;  // first line of stderr, without its line end
+  ReportCount count;     // frame check and line counts of stdout
+  std::string out_text;  // the whole of stdout, when it is small
+};
+
+bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// Appends n bytes that repeat pattern, in blocks of about 1 MiB so that
+// generating 100 MB costs a hundred writes.
+void put_repeated(Writer& out, const std::string& pattern, long long n) {
+  std::vector<char> block;
+  size_t copies = std::max<size_t>(1, (1u << 20) / pattern.size());
+  block.reserve(copies * pattern.size());
+  for (size_t i = 0; i < copies; ++i) block.insert(block.end(), pattern.begin(), pattern.end());
+  while (n > 0) {
+    size_t take = static_cast<size_t>(std::min<long long>(n, static_cast<long long>(block.size())));
+    out.put(block.data(), take);
+    n -= static_cast<long long>(take);
+  }
+}
+
+class Bounds {
+ public:
+  Bounds(const Options& options, Spawner& spawner, const std::string& dir, bool keep)
+      : options_(options), spawner_(spawner), dir_(dir), keep_(keep) {}
+
+  // Generates, runs and prints one workload; the files go straight after.
+  BoundResult run(const std::string& name, const std::function<void(Writer&)>& generate) {
+    std::string base = dir_ + "/" + name;
+    std::string desc_path = base + ".txt";
+    std::string report_path = base + ".report";
+    std::string err_path = base + ".err";
+    if (!keep_) g_work_files = {desc_path, report_path, err_path};
+
+    fprintf(stderr, "[%s] generating\n", name.c_str());
+    {
+      Writer out(desc_path);
+      generate(out);
+      out.close();
+    }
+    fprintf(stderr, "[%s] running\n", name.c_str());
+    RunResult mesh = spawner_.run(options_.binary, desc_path, report_path, err_path);
+
+    BoundResult r;
+    r.in_bytes = file_size(desc_path);
+    r.out_bytes = file_size(report_path);
+    r.wall = mesh.wall;
+    r.maxrss_kib = mesh.maxrss_kib;
+    r.status = mesh.status;
+    r.err_line = first_lines(err_path, 1);
+    if (!r.err_line.empty() && r.err_line.back() == '\n') r.err_line.pop_back();
+    if (r.out_bytes > 0) r.count = scan_report(report_path);
+    if (r.out_bytes <= 1 << 16) r.out_text = whole_file(report_path);
+
+    std::string status = describe_status(r.status);
+    if (!r.err_line.empty()) status += ": " + r.err_line;
+    printf("%-18s %12lld %12lld %8.3f %9.1f %10ld  %s\n", name.c_str(), r.in_bytes, r.out_bytes,
+           r.wall, r.in_bytes / 1e6 / r.wall, r.maxrss_kib, status.c_str());
+    fflush(stdout);
+    remove_work_files();
+    return r;
+  }
+
+  // A run that must complete with status 0 and exactly the expected mesh.
+  static std::string mesh_problem(const BoundResult& r, const Expect& expect) {
+    if (!exited_with(r.status, 0)) return "wiremesh " + describe_status(r.status);
+    if (!r.count.ok) return r.count.problem;
+    if (r.count.nodes != expect.nodes)
+      return std::to_string(r.count.nodes) + " node lines, expected " +
+             std::to_string(expect.nodes);
+    // Each wire of N nodes has N - 1 segments.
+    if (r.count.segments != expect.nodes - expect.wires)
+      return std::to_string(r.count.segments) + " segment lines, expected " +
+             std::to_string(expect.nodes - expect.wires);
+    return "";
+  }
+
+  static std::string peak_problem(const std::string& name, const BoundResult& r) {
+    if (r.maxrss_kib < kPeakLimitKiB) return "";
+    return name + ": peak " + std::to_string(r.maxrss_kib) + " KiB, limit " +
+           std::to_string(kPeakLimitKiB) + " KiB";
+  }
+
+  // Prints the verdict of one bound and remembers its failures.
+  void verdict(const std::string& bound, const std::vector<std::string>& problems,
+               const std::string& figures) {
+    std::vector<std::string> real;
+    for (const std::string& p : problems)
+      if (!p.empty()) real.push_back(p);
+    if (real.empty()) {
+      printf("  verdict %s: ok (%s)\n", bound.c_str(), figures.c_str());
+    } else {
+      printf("  verdict %s: FAILED (%s)\n", bound.c_str(), figures.c_str());
+      for (const std::string& p : real) {
+        printf("    - %s\n", p.c_str());
+        failures_.push_back(bound + ": " + p);
+      }
+    }
+    fflush(stdout);
+  }
+
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  static std::string whole_file(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) die("cannot open " + path + ": " + strerror(errno));
+    std::string text;
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    fclose(f);
+    return text;
+  }
+
+  const Options& options_;
+  Spawner& spawner_;
+  std::string dir_;
+  bool keep_;
+  std::vector<std::string> failures_;
+};
+
+std::string kib_figure(const char* what, long kib) {
+  return std::string(what) + " " + std::to_string(kib) + " KiB";
+}
+
+// 1 KB, about 1 million and 10 million node lines of short wires.
+void bound_flat_memory(Bounds& bounds) {
+  struct Size {
+    const char* name;
+    long long target_nodes;  // 0: the 1 KB description
+  };
+  const Size sizes[] = {{"flat_1KB", 0}, {"flat_1M_nodes", 1000000}, {"flat_10M_nodes", 10000000}};
+  std::vector<std::string> problems;
+  long low = 0;
+  long high = 0;
+  std::string figures;
+  for (const Size& size : sizes) {
+    Expect expect;
+    BoundResult r = bounds.run(size.name, [&](Writer& out) {
+      out.put("1 1\n");
+      if (size.target_nodes == 0)
+        generate_tiny(out, 0, expect);
+      else
+        generate_short_wires(out, size.target_nodes, expect);
+      out.put("0\n");
+    });
+    std::string problem = Bounds::mesh_problem(r, expect);
+    if (!problem.empty()) problems.push_back(std::string(size.name) + ": " + problem);
+    problems.push_back(Bounds::peak_problem(size.name, r));
+    low = figures.empty() ? r.maxrss_kib : std::min(low, r.maxrss_kib);
+    high = figures.empty() ? r.maxrss_kib : std::max(high, r.maxrss_kib);
+    if (!figures.empty()) figures += ", ";
+    figures += kib_figure(size.name, r.maxrss_kib);
+  }
+  if (high - low > kFlatSpreadKiB)
+    problems.push_back("peaks spread over " + std::to_string(high - low) + " KiB, limit " +
+                       std::to_string(kFlatSpreadKiB) + " KiB");
+  bounds.verdict("flat memory", problems,
+                 figures + "; spread " + std::to_string(high - low) + " KiB");
+}
+
+// One 100-vertex wire along x in steps of 32765.5 with maximum 1: every
+// quotient is exactly 32765.5, so every span takes 32765 + 1 = 32766
+// divisions (already even), the most a span may have. The coordinates,
+// up to 99 * 32765.5, are multiples of 0.5 below 2^22 and so exact in
+// single precision, as is every span length.
+void bound_longest_wire(Bounds& bounds) {
+  const char* name = "wire_3.2M_nodes";
+  Expect expect;
+  expect.nodes = 1 + 99LL * 32766;
+  expect.wires = 1;
+  BoundResult r = bounds.run(name, [](Writer& out) {
+    out.put("1 1\n100 0\n");
+    for (long long i = 0; i < 100; ++i) {
+      out.put_int(i * 65531 / 2);
+      if (i % 2 != 0) out.put(".5");
+      out.put(" 0 0\n");
+    }
+    out.put("0\n");
+  });
+  std::string problem = Bounds::mesh_problem(r, expect);
+  bounds.verdict("longest wire", {problem.empty() ? "" : std::string(name) + ": " + problem,
+                                  Bounds::peak_problem(name, r)},
+                 std::to_string(r.count.nodes) + " node lines, expected " +
+                     std::to_string(expect.nodes) + "; " + kib_figure("peak", r.maxrss_kib));
+}
+
+// The default workload's wire (31 nodes) and one record of 32768 copies.
+void bound_repeat(Bounds& bounds) {
+  const char* name = "repeat_32768";
+  Expect expect;
+  BoundResult r = bounds.run(name, [&](Writer& out) {
+    out.put("1 1\n");
+    generate_repeats(out, 32, expect);  // just past one wire: one record
+    out.put("0\n");
+  });
+  std::string problem = Bounds::mesh_problem(r, expect);
+  if (problem.empty() && expect.wires != 32769) problem = "generator made no single record";
+  bounds.verdict("repeat", {problem.empty() ? "" : std::string(name) + ": " + problem,
+                            Bounds::peak_problem(name, r)},
+                 std::to_string(r.count.nodes) + " node lines for " +
+                     std::to_string(expect.wires) + " wires; " +
+                     kib_figure("peak", r.maxrss_kib));
+}
+
+// One huge run of a single pattern between a fixed head and tail, at 10 MB
+// and at 100 MB, with the outcome it must give.
+struct LinearKind {
+  const char* name;
+  const char* head;
+  std::string pattern;
+  const char* tail;
+  int status;
+  const char* err_line;
+  const char* report;
+};
+
+void bound_linear(Bounds& bounds, const LinearKind& kind) {
+  const long long sizes[] = {kSmallRun, kBigRun};
+  std::vector<std::string> problems;
+  double per_mb[2] = {0, 0};
+  std::string figures;
+  for (int i = 0; i < 2; ++i) {
+    std::string name = std::string(kind.name) + (i == 0 ? "_10MB" : "_100MB");
+    BoundResult r = bounds.run(name, [&](Writer& out) {
+      out.put(kind.head);
+      put_repeated(out, kind.pattern, sizes[i]);
+      out.put(kind.tail);
+    });
+    per_mb[i] = r.wall / (r.in_bytes / 1e6);
+    if (!exited_with(r.status, kind.status))
+      problems.push_back(name + ": " + describe_status(r.status) + ", expected exit status " +
+                         std::to_string(kind.status));
+    if (r.err_line != kind.err_line)
+      problems.push_back(name + ": stderr \"" + r.err_line + "\", expected \"" + kind.err_line +
+                         "\"");
+    if (r.out_text != kind.report) problems.push_back(name + ": stdout is not the expected report");
+    problems.push_back(Bounds::peak_problem(name, r));
+    if (!figures.empty()) figures += ", ";
+    char text[96];
+    snprintf(text, sizeof text, "%s %.2f ms/MB, peak %ld KiB", i == 0 ? "10 MB" : "100 MB",
+             per_mb[i] * 1e3, r.maxrss_kib);
+    figures += text;
+  }
+  if (per_mb[1] > kLinearSlack * per_mb[0]) {
+    char text[128];
+    snprintf(text, sizeof text, "100 MB run takes %.1f times the time per MB of the 10 MB run",
+             per_mb[1] / per_mb[0]);
+    problems.push_back(text);
+  }
+  bounds.verdict(kind.name, problems, figures);
+}
+
+// Returns the number of failed bounds checks.
+int run_bounds(const Options& options, Spawner& spawner, const std::string& dir, bool keep) {
+  printf("wiremesh_bench --bounds: %s, files in %s%s\n", options.binary.c_str(), dir.c_str(),
+         keep ? " (kept)" : "");
+  printf("%-18s %12s %12s %8s %9s %10s  %s\n", "workload", "in_bytes", "out_bytes", "wall_s",
+         "in_MB/s", "maxrss_KiB", "status");
+  fflush(stdout);
+
+  Bounds bounds(options, spawner, dir, keep);
+  bound_flat_memory(bounds);
+  bound_longest_wire(bounds);
+  bound_repeat(bounds);
+
+  // Header "1 1" throughout: maximum 1, first node 1.
+  std::string white(62, ' ');
+  white += "\t\n";
+  const LinearKind kinds[] = {
+      // One vertex whose x is a single run of digits: 18 are kept and the
+      // rest only count towards the exponent, so x is far beyond 2^128.
+      {"digits", "1 1 1 0 ", "1", " 0 0 0\n", 0, "",
+       "GXYZ\n+INF  0  0\t  / \tw1 s1 \nXXXX\nDNODE\n  XXXX\n"},
+      // The record head cannot start at 'x': the run ends there.
+      {"garbage_x", "1 1 ", "x", "\n", 1,
+       "wiremesh: line 1: missing terminator record, found 'x'", kEmptyReport},
+      // Carriage returns are dropped even inside a number, so the whole
+      // run is read and x is 15.
+      {"garbage_cr", "1 1 1 0 1", "\r", "5 0 0 0\n", 0, "",
+       "GXYZ\n15  0  0\t  / \tw1 s1 \nXXXX\nDNODE\n  XXXX\n"},
+      {"whitespace", "1 1", white, "0\n", 0, "", kEmptyReport},
+  };
+  for (const LinearKind& kind : kinds) bound_linear(bounds, kind);
+
+  const std::vector<std::string>& failures = bounds.failures();
+  if (failures.empty()) {
+    printf("bounds: all passed\n");
+  } else {
+    printf("bounds: %zu failed:\n", failures.size());
+    for (const std::string& f : failures) printf("  %s\n", f.c_str());
+  }
+  return static_cast<int>(failures.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parse_options(argc, argv);
+  Spawner spawner;
+  spawner.start();
+  std::string dir = make_work_dir(options);
+  bool keep = !options.keep_dir.empty();
+  if (!keep) g_work_dir = dir;
+
+  int failures = options.bounds ? run_bounds(options, spawner, dir, keep)
+                                : run_throughput(options, spawner, dir, keep);
+
   spawner.stop();
   if (!keep && rmdir(dir.c_str()) != 0)
     fprintf(stderr, "wiremesh_bench: cannot remove %s: %s\n", dir.c_str(), strerror(errno));
