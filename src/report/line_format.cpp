@@ -32,7 +32,11 @@ void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wi
   spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
 }
 
-void write_segment_prefix(SpoolPair& spools) { spool_write(&spools.segment_spool, "  ", 2); }
+void write_segment_prefix(SpoolPair& spools) {
+  char* p = spool_reserve(&spools.segment_spool, 2);
+  put(p, "  ");
+  spool_commit(&spools.segment_spool, 2);
+}
 
 void write_segment_line(SpoolPair& spools, int16_t first, int16_t second, int16_t wire) {
   char* line = spool_reserve(&spools.segment_spool, kSegmentLineMax);
