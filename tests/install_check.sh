@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs the build into a scratch prefix and checks what a user gets
+# there: a working wiremesh and a manual page that formats cleanly.
+# usage: install_check.sh BUILD_DIR SOURCE_DIR
+build=$1
+source=$2
+prefix=$(mktemp -d) || exit 2
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
+fail=0
+if ! "$prefix/bin/wiremesh" <"$source/examples/ladder.txt" | cmp -s - "$source/examples/ladder.report"; then
+  echo "installed wiremesh does not reproduce examples/ladder.report"
+  fail=1
+fi
+page="$prefix/share/man/man1/wiremesh.1"
+if [ ! -f "$page" ]; then
+  echo "no manual page at $page"
+  fail=1
+elif ! sh "$source/tests/man_check.sh" "$page"; then
+  fail=1
+fi
+exit $fail
