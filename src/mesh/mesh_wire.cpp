@@ -6,6 +6,19 @@
 #include "platform/wrap16.h"
 #include "report/line_format.h"
 
+// One coordinate of an interior point: p * (1 - j/d) + (q * j) / d, each
+// step rounded to extended, in this order; the report depends on it. A zero
+// end adds only a zero to the other term (or is the whole sum), which is
+// exact and can change nothing but the sign of a zero, and zeros print as
+// "0" either way: the term is skipped, as planar wires are common.
+static inline double interpolate(float p, float q, long double rest, long double steps,
+                                 long double divisions) {
+  if (q == 0) return static_cast<double>(static_cast<long double>(p) * rest);
+  if (p == 0) return static_cast<double>(static_cast<long double>(q) * steps / divisions);
+  return static_cast<double>(static_cast<long double>(p) * rest +
+                             static_cast<long double>(q) * steps / divisions);
+}
+
 long mesh_wire(int count, const float* x, const float* y, const float* z,
                int16_t min_divisions, int16_t wire_number, int16_t first_node,
                SpoolPair& spools) {
@@ -17,19 +30,12 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
                             min_divisions, wire_number, s);
     long double divisions = static_cast<long double>(d);
     for (long j = 1; j < d; j++) {
-      // The report depends on this exact order and precision:
-      // p * (1 - j/d) + (q * j) / d, each step rounded to extended.
       long double steps = static_cast<long double>(j);
-      long double share = steps / divisions;
-      long double rest = 1.0L - share;
-      long double px = static_cast<long double>(x[s - 1]) * rest +
-                       static_cast<long double>(x[s]) * steps / divisions;
-      long double py = static_cast<long double>(y[s - 1]) * rest +
-                       static_cast<long double>(y[s]) * steps / divisions;
-      long double pz = static_cast<long double>(z[s - 1]) * rest +
-                       static_cast<long double>(z[s]) * steps / divisions;
-      write_node_line(spools, static_cast<double>(px), static_cast<double>(py),
-                      static_cast<double>(pz), wire_number, wrap16(next));
+      long double rest = 1.0L - steps / divisions;
+      write_node_line(spools, interpolate(x[s - 1], x[s], rest, steps, divisions),
+                      interpolate(y[s - 1], y[s], rest, steps, divisions),
+                      interpolate(z[s - 1], z[s], rest, steps, divisions), wire_number,
+                      wrap16(next));
       next++;
     }
     write_node_line(spools, x[s], y[s], z[s], wire_number, wrap16(next));

@@ -21,8 +21,68 @@ static bool read_sign(bool* explicit_sign) {
   return c == '-';
 }
 
+static bool is_digit_byte(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Fast paths: a field that lies wholly in the current block, ended there by
+// a character other than a carriage return or Ctrl-Z, is scanned straight
+// from the block. Anything else (a field cut by the block end, a carriage
+// return inside it, more than 18 mantissa digits, INF, NAN, an exponent
+// without digits, a failed field) returns false having consumed nothing,
+// and the character-by-character reader takes it from the start.
+
+static bool ends_field_in_block(const unsigned char* p, const unsigned char* end) {
+  return p < end && *p != '\r' && *p != 0x1a;
+}
+
+static bool scan_int(int16_t* value) {
+  const unsigned char* p = input_span_begin();
+  const unsigned char* end = input_span_end();
+  bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) p++;
+  const unsigned char* digits = p;
+  uint32_t accumulated = 0;
+  for (; p < end && is_digit_byte(*p); p++) accumulated = accumulated * 10u + (*p - '0');
+  if (p == digits || !ends_field_in_block(p, end)) return false;
+  if (negative) accumulated = 0u - accumulated;
+  *value = wrap16(static_cast<long>(accumulated));
+  input_take_span(p);
+  return true;
+}
+
+static bool scan_real(float* value) {
+  const unsigned char* p = input_span_begin();
+  const unsigned char* end = input_span_end();
+  bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) p++;
+  // With at most 18 mantissa digits every one is kept, leading zeros
+  // included (they add nothing), so the value is digits * 10^-fraction.
+  uint64_t digits = 0;
+  int count = 0;
+  int fraction = 0;
+  for (; p < end && is_digit_byte(*p); p++, count++) digits = digits * 10 + (*p - '0');
+  if (p < end && *p == '.') {
+    for (p++; p < end && is_digit_byte(*p); p++, count++, fraction++) digits = digits * 10 + (*p - '0');
+  }
+  if (count == 0 || count > kKeptDigits) return false;
+  int64_t exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    p++;
+    bool exponent_negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) p++;
+    const unsigned char* exponent_digits = p;
+    for (; p < end && is_digit_byte(*p) && p - exponent_digits < 9; p++) exponent = exponent * 10 + (*p - '0');
+    if (p == exponent_digits || (p < end && is_digit_byte(*p))) return false;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (!ends_field_in_block(p, end)) return false;
+  *value = decimal_to_single(negative, digits, exponent - fraction);
+  input_take_span(p);
+  return true;
+}
+
 bool read_int_field(int16_t* value) {
   input_skip_space();
+  if (scan_int(value)) return true;
   bool explicit_sign;
   bool negative = read_sign(&explicit_sign);
   if (!is_digit(input_peek())) return false;
@@ -47,6 +107,7 @@ static bool read_word(const char* word) {
 
 bool read_real_field(float* value) {
   input_skip_space();
+  if (scan_real(value)) return true;
   bool explicit_sign;
   bool negative = read_sign(&explicit_sign);
   int c = input_peek();

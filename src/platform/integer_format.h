@@ -6,9 +6,11 @@
 
 // Longest text format_int16() writes ("-32768").
 constexpr size_t kInt16Max = 6;
+// Room the output needs: the text goes out as one 8-byte store.
+constexpr size_t kInt16Store = 8;
 
 // The report's node and wire numbers in plain decimal, '-' when negative.
-// Writes no terminating NUL; returns the length.
+// Writes kInt16Store bytes, of which the returned length are the text.
 size_t format_int16(int16_t value, char* out);
 
 #endif  // WIREMESH_PLATFORM_INTEGER_FORMAT_H_

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/exact_int.h"
-#include "platform/extended_precision.h"
 #include "platform/exact_paths.h"
+#include "platform/extended_precision.h"
 #include "platform/pow10_table.h"
 
 // decimal_to_extended() rounds digits * 10^p (digits < 10^19) to the 64-bit

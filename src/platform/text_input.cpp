@@ -79,10 +79,20 @@ int input_peek_slow() {
   }
 }
 
+static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
+
 void input_skip_space() {
   for (;;) {
-    int c = input_peek();
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f') return;
+    // Whole runs of white space within the block at once.
+    size_t next = input_block_next;
+    while (next < input_block_used && is_space(block[next])) {
+      if (block[next] == '\n') input_line_count++;
+      input_last_consumed = block[next];
+      next++;
+    }
+    input_block_next = next;
+    int c = input_peek();  // refills, drops carriage returns, stops at Ctrl-Z
+    if (!is_space(c)) return;
     input_advance();
   }
 }

@@ -41,6 +41,19 @@ inline void input_advance() {
   if (c == '\n') input_line_count++;
 }
 
+// The unread bytes of the current block, for scanners that take a whole
+// field at once. They may hold carriage returns and Ctrl-Z: a scanner that
+// meets either must leave the field to input_peek() and input_advance().
+inline const unsigned char* input_span_begin() { return input_block_data + input_block_next; }
+inline const unsigned char* input_span_end() { return input_block_data + input_block_used; }
+
+// Consumes the span's bytes up to end, which hold no line feed, carriage
+// return or Ctrl-Z.
+inline void input_take_span(const unsigned char* end) {
+  input_block_next = static_cast<size_t>(end - input_block_data);
+  input_last_consumed = end[-1];
+}
+
 // Skips space, tab, line feed, vertical tab and form feed.
 void input_skip_space();
 

@@ -6,8 +6,8 @@
 #include "platform/number_format.h"
 
 // Lines are built in place in the spool's block: no copy per line.
-constexpr size_t kNodeLineMax = 3 * kGeneralMax + 2 * kInt16Max + 16;
-constexpr size_t kSegmentLineMax = 3 * kInt16Max + 16;
+constexpr size_t kNodeLineMax = 3 * kGeneralMax + 2 * kInt16Store + 16;
+constexpr size_t kSegmentLineMax = 3 * kInt16Store + 16;
 
 template <size_t N>
 static char* put(char* p, const char (&text)[N]) {

@@ -10,7 +10,7 @@
 TEST(FormatInt16, EveryValueMatchesPlainDecimal) {
   // All 65536 values: cheap, and covers every digit count and both signs.
   for (int value = -32768; value <= 32767; value++) {
-    char ours[kInt16Max + 1];
+    char ours[kInt16Store];
     size_t length = format_int16(static_cast<int16_t>(value), ours);
     char reference[16];
     snprintf(reference, sizeof reference, "%d", value);
