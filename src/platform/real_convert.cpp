@@ -210,6 +210,8 @@ long double decimal_to_extended(uint64_t digits, int64_t exp10) {
 
 float extended_to_single(long double value) {
   long double magnitude = std::fabs(value);
+  // The common case first: the normal single range rounds as usual.
+  if (magnitude >= 0x1p-126L && magnitude < 0x1p127L) return static_cast<float>(value);
   if (std::isnan(value)) return static_cast<float>(value);
   if (magnitude >= 0x1p128L) return std::signbit(value) ? -HUGE_VALF : HUGE_VALF;
   if (magnitude >= 0x1p127L) {
