@@ -39,6 +39,16 @@ status=$?
 : >"$work/out"
 expect "stdout pipe closed" 2 "wiremesh: cannot write standard output: Broken pipe"
 
+# Closed standard streams must not be taken over by the spools.
+"$bin" <"$input" >&- 2>"$work/err"
+status=$?
+: >"$work/out"
+expect "stdout closed" 2 "wiremesh: cannot write standard output: Bad file descriptor"
+
+"$bin" <&- >"$work/out" 2>"$work/err"
+status=$?
+expect "stdin closed" 2 "wiremesh: cannot read standard input: Bad file descriptor"
+
 "$bin" </ >"$work/out" 2>"$work/err"
 status=$?
 expect "stdin a directory" 2 "wiremesh: cannot read standard input: Is a directory"

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include "driver/run.h"
+#include "platform/standard_fds.h"
 #include "platform/text_input.h"
 
 int main() {
+  guard_standard_fds();
   input_attach_fd(STDIN_FILENO);
   return run_wiremesh();
 }

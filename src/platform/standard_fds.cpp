@@ -1,0 +1,18 @@
+#include "platform/standard_fds.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+void guard_standard_fds() {
+  // Standard input is only read, the others only written.
+  static const int kStandInFlags[3] = {O_WRONLY, O_RDONLY, O_RDONLY};
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    int stand_in = open("/dev/null", kStandInFlags[fd]);
+    if (stand_in < 0) _exit(2);  // nothing sane is left to do or say
+    if (stand_in != fd) {
+      dup2(stand_in, fd);
+      close(stand_in);
+    }
+  }
+}
