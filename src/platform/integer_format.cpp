@@ -9,7 +9,8 @@
 static char texts[65536][kInt16Store];
 static bool texts_made;
 
-static void make_texts() {
+// Out of line, so that the lookup stays a handful of instructions.
+[[gnu::noinline, gnu::cold]] static void make_texts() {
   for (int value = -32768; value <= 32767; value++) {
     char* entry = texts[static_cast<uint16_t>(value)];
     int wide = value;  // -32768 negates safely in int

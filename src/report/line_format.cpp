@@ -15,15 +15,37 @@ static char* put(char* p, const char (&text)[N]) {
   return p + N - 1;
 }
 
+// The last coordinate written on each axis and its text. Along a wire that
+// lies in a plane or runs parallel to an axis, and in repeated copies, an
+// axis often keeps its value from node to node; its text is then copied.
+struct AxisText {
+  uint64_t bits;
+  size_t length;  // 0 until the first coordinate
+  char text[kGeneralMax];
+};
+
+static AxisText axis_texts[3];
+
+static size_t put_coordinate(AxisText* last, double value, char* out) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  if (bits != last->bits || last->length == 0) {
+    last->bits = bits;
+    last->length = format_general(value, last->text);
+  }
+  memcpy(out, last->text, kGeneralMax);
+  return last->length;
+}
+
 void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
                      int16_t node) {
   char* line = spool_reserve(&spools.node_spool, kNodeLineMax);
   char* p = line;
-  p += format_general(x, p);
+  p += put_coordinate(&axis_texts[0], x, p);
   p = put(p, "  ");
-  p += format_general(y, p);
+  p += put_coordinate(&axis_texts[1], y, p);
   p = put(p, "  ");
-  p += format_general(z, p);
+  p += put_coordinate(&axis_texts[2], z, p);
   p = put(p, "\t  / \tw");
   p += format_int16(wire, p);
   p = put(p, " s");
