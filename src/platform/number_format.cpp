@@ -104,30 +104,6 @@ void round_to_six_exact(double v, uint32_t* digits, int* exponent) {
   }
 }
 
-constexpr uint64_t kPow10Exact[23] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull,
-                                      // 10^20..10^22 over 2^64: stored / 10^3
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
 
 // Rounds the scaled value window [G, G + slack) * 2^-h as described above.
 // Returns false when the window straddles the half point.
@@ -165,7 +141,8 @@ inline bool round_to_six_fast(uint64_t m, int e, int b, uint32_t* digits, int* e
   int k0 = (b * 78913) >> 18;
   int j = 5 - k0;
   if (j >= 0 && j <= 22) {
-    U128 g = static_cast<U128>(m) * kPow10Exact[j];
+    // 10^20..10^22 exceed 64 bits: 10^(j-3) then 1000.
+    U128 g = static_cast<U128>(m) * kPow10Integer[j > 19 ? j - 3 : j];
     if (j > 19) g *= 1000;
     return round_window(g, -e, 0, k0, digits, exponent);
   }

@@ -15,6 +15,28 @@
 // The table is built at compile time with plain long arithmetic, so there is
 // no start-up cost and nothing to get out of order.
 
+// 10^0 to 10^19, every power of ten that fits 64 bits.
+constexpr uint64_t kPow10Integer[20] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull,
+                                        10000000000000000ull,
+                                        100000000000000000ull,
+                                        1000000000000000000ull,
+                                        10000000000000000000ull};
+
 constexpr int kPow10Min = -302;
 constexpr int kPow10Max = 329;
 

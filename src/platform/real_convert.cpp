@@ -41,30 +41,10 @@ static const long double kPow10[kExactPow10Max + 1] = {
 
 // Number of decimal digits of digits > 0.
 static int decimal_length(uint64_t digits) {
-  static const uint64_t kTens[20] = {1ull,
-                                     10ull,
-                                     100ull,
-                                     1000ull,
-                                     10000ull,
-                                     100000ull,
-                                     1000000ull,
-                                     10000000ull,
-                                     100000000ull,
-                                     1000000000ull,
-                                     10000000000ull,
-                                     100000000000ull,
-                                     1000000000000ull,
-                                     10000000000000ull,
-                                     100000000000000ull,
-                                     1000000000000000ull,
-                                     10000000000000000ull,
-                                     100000000000000000ull,
-                                     1000000000000000000ull,
-                                     10000000000000000000ull};
   // floor(bits * log10(2)) is the length or one less.
   int bits = 64 - __builtin_clzll(digits);
   int guess = (bits * 1233) >> 12;
-  return guess + (digits >= kTens[guess] ? 1 : 0);
+  return guess + (digits >= kPow10Integer[guess] ? 1 : 0);
 }
 
 // Rounds a 64-bit significand with its round and sticky bits, ties to even,
@@ -131,18 +111,33 @@ static bool beyond_single(uint64_t digits, int64_t exp10, long double* out) {
   return false;
 }
 
-long double decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
-  if (digits == 0) return 0.0L;
-  long double bound;
-  if (beyond_single(digits, exp10, &bound)) return bound;
-  int power = static_cast<int>(exp10);
-  if (power >= 0 && power <= kExactPow10Max) {
-    return static_cast<long double>(digits) * kPow10[power];
+// The cases both paths share: zero, values out of reach of a finite
+// non-zero single, and powers of ten small enough for one exact x87 step.
+static bool decimal_to_extended_direct(uint64_t digits, int64_t exp10, long double* out) {
+  if (digits == 0) {
+    *out = 0.0L;
+    return true;
   }
-  if (power < 0 && -power <= kExactPow10Max) {
-    return static_cast<long double>(digits) / kPow10[-power];
+  if (beyond_single(digits, exp10, out)) return true;
+  if (exp10 >= 0 && exp10 <= kExactPow10Max) {
+    *out = static_cast<long double>(digits) * kPow10[exp10];
+    return true;
   }
+  if (exp10 < 0 && -exp10 <= kExactPow10Max) {
+    *out = static_cast<long double>(digits) / kPow10[-exp10];
+    return true;
+  }
+  return false;
+}
+
+static long double scale_exact(uint64_t digits, int power) {
   return power > 0 ? scale_up_exact(digits, power) : scale_down_exact(digits, -power);
+}
+
+long double decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
+  long double value;
+  if (decimal_to_extended_direct(digits, exp10, &value)) return value;
+  return scale_exact(digits, static_cast<int>(exp10));
 }
 
 // digits * 10^power for 0 < digits < 10^19 and power in the table's range;
@@ -193,19 +188,11 @@ static bool scale_fast(uint64_t digits, int power, long double* out) {
 }
 
 long double decimal_to_extended(uint64_t digits, int64_t exp10) {
-  if (digits == 0) return 0.0L;
-  long double bound;
-  if (beyond_single(digits, exp10, &bound)) return bound;
-  int power = static_cast<int>(exp10);
-  if (power >= 0 && power <= kExactPow10Max) {
-    return static_cast<long double>(digits) * kPow10[power];
-  }
-  if (power < 0 && -power <= kExactPow10Max) {
-    return static_cast<long double>(digits) / kPow10[-power];
-  }
   long double value;
+  if (decimal_to_extended_direct(digits, exp10, &value)) return value;
+  int power = static_cast<int>(exp10);  // within about [-59, 39] here
   if (scale_fast(digits, power, &value)) return value;
-  return power > 0 ? scale_up_exact(digits, power) : scale_down_exact(digits, -power);
+  return scale_exact(digits, power);
 }
 
 float extended_to_single(long double value) {
