@@ -4,6 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/integer_format.h"
 #include "platform/number_format.h"
 #include "platform/run_end.h"
 

@@ -2,6 +2,21 @@
 
 #include <cstring>
 
+size_t format_integer(long long value, char* out) {
+  char reversed[kIntegerMax];
+  size_t length = 0;
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  do {
+    reversed[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  size_t used = 0;
+  if (value < 0) out[used++] = '-';
+  while (length > 0) out[used++] = reversed[--length];
+  return used;
+}
+
 // Every 16-bit value's text, made once: two of these go into every node
 // line and three into every segment line, and consecutive node numbers
 // read consecutive entries. Each entry is the text padded to 7 bytes, then
@@ -13,17 +28,7 @@ static bool texts_made;
 [[gnu::noinline, gnu::cold]] static void make_texts() {
   for (int value = -32768; value <= 32767; value++) {
     char* entry = texts[static_cast<uint16_t>(value)];
-    int wide = value;  // -32768 negates safely in int
-    unsigned magnitude = static_cast<unsigned>(wide < 0 ? -wide : wide);
-    char digits[kInt16Max];
-    size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    size_t length = 0;
-    if (wide < 0) entry[length++] = '-';
-    while (count > 0) entry[length++] = digits[--count];
+    size_t length = format_integer(value, entry);
     entry[kInt16Store - 1] = static_cast<char>(length);
   }
   texts_made = true;

@@ -302,18 +302,3 @@ size_t format_general(double value, char* out) {
   }
   return write_general(negative, digits, exponent, out);
 }
-
-size_t format_integer(long long value, char* out) {
-  char reversed[kIntegerMax];
-  size_t length = 0;
-  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  do {
-    reversed[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  size_t used = 0;
-  if (value < 0) out[used++] = '-';
-  while (length > 0) out[used++] = reversed[--length];
-  return used;
-}

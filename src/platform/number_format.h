@@ -5,8 +5,6 @@
 
 // Longest text format_general() writes ("-1.23457E-308" is 13).
 constexpr size_t kGeneralMax = 16;
-// Longest text format_integer() writes ("-9223372036854775808" is 20).
-constexpr size_t kIntegerMax = 24;
 
 // %G with 6 significant digits: rounded to nearest on the exact binary
 // value, ties to even; exponent form when the decimal exponent is below -4
@@ -14,8 +12,5 @@ constexpr size_t kIntegerMax = 24;
 // sign is "0"; infinities and not-a-numbers are "+INF", "-INF", "+NAN",
 // "-NAN". Writes no terminating NUL; returns the length.
 size_t format_general(double value, char* out);
-
-// Plain decimal with a leading '-' when negative. Returns the length.
-size_t format_integer(long long value, char* out);
 
 #endif  // WIREMESH_PLATFORM_NUMBER_FORMAT_H_
