@@ -21,7 +21,6 @@ static bool read_sign(bool* explicit_sign) {
   return c == '-';
 }
 
-static bool is_digit_byte(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Fast paths: a field that lies wholly in the current block, ended there by
 // a character other than a carriage return or Ctrl-Z, is scanned straight
@@ -41,7 +40,7 @@ static bool scan_int(int16_t* value) {
   if (p < end && (*p == '+' || *p == '-')) p++;
   const unsigned char* digits = p;
   uint32_t accumulated = 0;
-  for (; p < end && is_digit_byte(*p); p++) accumulated = accumulated * 10u + (*p - '0');
+  for (; p < end && is_digit(*p); p++) accumulated = accumulated * 10u + (*p - '0');
   if (p == digits || !ends_field_in_block(p, end)) return false;
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
@@ -59,9 +58,9 @@ static bool scan_real(float* value) {
   uint64_t digits = 0;
   int count = 0;
   int fraction = 0;
-  for (; p < end && is_digit_byte(*p); p++, count++) digits = digits * 10 + (*p - '0');
+  for (; p < end && is_digit(*p); p++, count++) digits = digits * 10 + (*p - '0');
   if (p < end && *p == '.') {
-    for (p++; p < end && is_digit_byte(*p); p++, count++, fraction++) digits = digits * 10 + (*p - '0');
+    for (p++; p < end && is_digit(*p); p++, count++, fraction++) digits = digits * 10 + (*p - '0');
   }
   if (count == 0 || count > kKeptDigits) return false;
   int64_t exponent = 0;
@@ -70,8 +69,8 @@ static bool scan_real(float* value) {
     bool exponent_negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) p++;
     const unsigned char* exponent_digits = p;
-    for (; p < end && is_digit_byte(*p) && p - exponent_digits < 9; p++) exponent = exponent * 10 + (*p - '0');
-    if (p == exponent_digits || (p < end && is_digit_byte(*p))) return false;
+    for (; p < end && is_digit(*p) && p - exponent_digits < 9; p++) exponent = exponent * 10 + (*p - '0');
+    if (p == exponent_digits || (p < end && is_digit(*p))) return false;
     if (exponent_negative) exponent = -exponent;
   }
   if (!ends_field_in_block(p, end)) return false;

@@ -16,8 +16,9 @@ void out_text(const char* text);
 void out_flush();
 
 // Copies the rest of the file at fd to the output, by the kernel where it
-// can (sendfile), else through scratch. Read failures name the file as
-// "temporary file", which is all this copies.
+// can (sendfile), else through scratch. A failed sendfile is reported as a
+// failure to write standard output, nearly always its cause; a failed read
+// in the plain copy names the "temporary file", which is all this copies.
 void out_copy_file(int fd, char* scratch, size_t scratch_size);
 
 // Writes all of data to fd, retrying short writes and interruptions.
