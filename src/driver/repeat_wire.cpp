@@ -9,6 +9,8 @@
 #include "platform/field_reader.h"
 #include "platform/fp_fault.h"
 
+// One shifted coordinate; ends the run on an invalid sum or one beyond the
+// single-precision range.
 static float shifted(float value, float offset) {
   if (std::isinf(value) && std::isinf(offset) && std::signbit(value) != std::signbit(offset)) {
     report_fp_fault(kFaultInvalid);
@@ -19,7 +21,9 @@ static float shifted(float value, float offset) {
   return stored;
 }
 
-void shift_wire(int count, float dx, float dy, float dz) {
+// Adds the offset to entries 0 to count - 1 of the table, each sum formed in
+// extended precision and stored in single precision.
+static void shift_wire(int count, float dx, float dy, float dz) {
   for (int i = 0; i < count; i++) {
     vertex_table.x[i] = shifted(vertex_table.x[i], dx);
     vertex_table.y[i] = shifted(vertex_table.y[i], dy);

@@ -67,18 +67,6 @@ void spool_flush(Spool* spool) {
   spool->used = 0;
 }
 
-void spool_write(Spool* spool, const char* data, size_t length) {
-  while (length > 0) {
-    if (spool->used == kSpoolBlock) spool_flush(spool);
-    size_t take = kSpoolBlock - spool->used;
-    if (take > length) take = length;
-    memcpy(spool->block + spool->used, data, take);
-    spool->used += take;
-    data += take;
-    length -= take;
-  }
-}
-
 void spool_rewind(Spool* spool) {
   spool_flush(spool);
   if (lseek(spool->fd, 0, SEEK_SET) != 0) {

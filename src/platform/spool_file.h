@@ -17,7 +17,6 @@ struct Spool {
 
 // Creates the file in $TMPDIR, or /tmp when that is unset or empty.
 void spool_create(Spool* spool);
-void spool_write(Spool* spool, const char* data, size_t length);
 // Writes out what the block holds.
 void spool_flush(Spool* spool);
 
