@@ -10,11 +10,24 @@
 
 // %G with precision 6 picks the digits D (100000 <= D <= 999999) and the
 // exponent X so that D * 10^(X-5) is the binary value rounded to six
-// significant digits, ties to even.
+// significant digits, ties to even. Three paths, each taken only where the
+// one before it cannot decide.
 //
-// Fast path. Take v = m * 2^e from the bits (m < 2^53) and b = floor(log2 v).
-// With k0 = floor(b log10 2) = (b * 78913) >> 18 (exact for |b| <= 1100),
-// 10^k0 <= 2^b <= v < 2^(b+1) < 2 * 10^(k0+1), so s = v * 10^j with
+// Double path, for the common range (decimal exponent k of v from -17 to
+// 27). With j = 5 - k in [-22, 22], 10^|j| is an exact double, so one
+// multiply (or divide) gives s_c, s = v * 10^j rounded once, and s is in
+// [1e5, 1e6), so |s_c - s| <= ulp(2^20) / 2 = 2^-33. f = s_c - floor(s_c)
+// is exact. When |f - 1/2| > 2^-32, s lies on the same side of the half
+// point as s_c (a window that crosses an integer is far from any half point
+// and rounds the same either way), so D = floor(s_c) + (f > 1/2). k is k0
+// or k0 + 1 (k0 below), told apart by comparing v with the double nearest
+// 10^(k0+1). When that double is not exact, a v between the two puts s_c at
+// 1e6 or above, which the range check sends on, or at exactly 1e5, which is
+// then the right answer (v rounds to 10^k).
+//
+// Integer path. Take v = m * 2^e from the bits (m < 2^53) and b = floor(log2
+// v). With k0 = floor(b log10 2) = (b * 78913) >> 18 (exact for |b| <=
+// 1100), 10^k0 <= 2^b <= v < 2^(b+1) < 2 * 10^(k0+1), so s = v * 10^j with
 // j = 5 - k0 lies in [1e5, 2e6): if floor(s) < 1e6, D = round(s) and
 // X = k0 (D = 1e6 carries to 100000, X = k0 + 1); otherwise D = round(s/10)
 // and X = k0 + 1, which then cannot carry (s/10 < 2e5).
@@ -106,33 +119,61 @@ void round_to_six_exact(double v, uint32_t* digits, int* exponent) {
 
 
 // Rounds the scaled value window [G, G + slack) * 2^-h as described above.
-// Returns false when the window straddles the half point.
+// Returns false when the window straddles the half point. Whether s passed
+// 1e6 is a coin toss on real data, so both roundings are formed and one is
+// selected rather than branched to.
 inline bool round_window(U128 g, int h, unsigned slack, int k0, uint32_t* digits,
                          int* exponent) {
   uint64_t q = static_cast<uint64_t>(g >> h);
   U128 fraction = g - (static_cast<U128>(q) << h);
-  U128 half;
-  if (q < 1000000) {
-    half = static_cast<U128>(1) << (h - 1);
-    *exponent = k0;
-  } else {
-    uint64_t tenth = q / 10;
-    fraction += static_cast<U128>(q - tenth * 10) << h;
-    q = tenth;
-    half = static_cast<U128>(5) << h;
-    *exponent = k0 + 1;
-  }
-  if (fraction > half) {
-    q++;
-  } else if (fraction + slack >= half) {
+  uint64_t tenth = q / 10;
+  bool above = q >= 1000000;
+  U128 tenth_fraction = fraction + (static_cast<U128>(q - tenth * 10) << h);
+  U128 half = above ? static_cast<U128>(5) << h : static_cast<U128>(1) << (h - 1);
+  fraction = above ? tenth_fraction : fraction;
+  q = above ? tenth : q;
+  int x = k0 + (above ? 1 : 0);
+  bool up = fraction > half;
+  if (!up && fraction + slack >= half) {
     if (slack != 0) return false;
-    q += q & 1;  // exact tie
+    up = (q & 1) != 0;  // exact tie
   }
-  if (q == 1000000) {  // rounding carried into the next decade
-    q = 100000;
-    ++*exponent;
-  }
-  *digits = static_cast<uint32_t>(q);
+  q += up ? 1 : 0;
+  bool carried = q == 1000000;  // rounding carried into the next decade
+  *digits = carried ? 100000 : static_cast<uint32_t>(q);
+  *exponent = x + (carried ? 1 : 0);
+  return true;
+}
+
+constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double nearest 10^n for n from -17 to 27, at n + 17.
+constexpr double kDecadeStart[45] = {
+    1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+    1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,  1e4,  1e5,  1e6,
+    1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15, 1e16, 1e17, 1e18,
+    1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27};
+
+// v positive with floor(log2 v) = b; false when it is out of the common
+// range or too near a half point (see the top of the file).
+inline bool round_to_six_double(double v, int b, uint32_t* digits, int* exponent) {
+  int k0 = (b * 78913) >> 18;
+  if (k0 < -18 || k0 > 26) return false;
+  int k = k0 + (v >= kDecadeStart[k0 + 18] ? 1 : 0);
+  int j = 5 - k;
+  if (j > 22) return false;
+  double s = j >= 0 ? v * kPow10Double[j] : v / kPow10Double[-j];
+  int64_t whole = static_cast<int64_t>(s);
+  double f = s - static_cast<double>(whole);
+  if (whole < 100000 || whole >= 1000000 || std::fabs(f - 0.5) <= 0x1p-32) return false;
+  // f + 1/2 truncates to 1 exactly when f > 1/2: a conversion, not a
+  // branch on a coin toss.
+  uint32_t q = static_cast<uint32_t>(whole) + static_cast<uint32_t>(f + 0.5);
+  bool carried = q == 1000000;  // rounding carried into the next decade
+  *digits = carried ? 100000 : q;
+  *exponent = k + (carried ? 1 : 0);
   return true;
 }
 
@@ -176,26 +217,11 @@ inline uint64_t pair_bits(uint32_t value) {
 }
 
 inline U128 low_bytes(U128 text, int count) {
-  return count >= 16 ? text : text & ((static_cast<U128>(1) << (8 * count)) - 1);
+  return text & ((static_cast<U128>(1) << (8 * count)) - 1);
 }
 
-// Stores the first `length` bytes of text (1 to 16), nothing beyond.
-inline void store_text(U128 text, size_t length, char* out) {
-  if (length >= 8) {
-    uint64_t head = static_cast<uint64_t>(text);
-    uint64_t tail = static_cast<uint64_t>(text >> (8 * (length - 8)));
-    memcpy(out, &head, 8);
-    memcpy(out + length - 8, &tail, 8);
-  } else if (length >= 4) {
-    uint32_t head = static_cast<uint32_t>(text);
-    uint32_t tail = static_cast<uint32_t>(text >> (8 * (length - 4)));
-    memcpy(out, &head, 4);
-    memcpy(out + length - 4, &tail, 4);
-  } else {
-    for (size_t i = 0; i < length; i++) out[i] = static_cast<char>(text >> (8 * i));
-  }
-}
-
+// The text is built in a 128-bit register and stored whole: bytes past the
+// length are scratch, which saves a branch on the length per number.
 size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
   uint32_t high = digits / 10000;
   uint32_t rest = digits % 10000;
@@ -203,28 +229,19 @@ size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
   uint32_t low = rest % 100;
   // The six digits, first in the low byte.
   uint64_t six = pair_bits(high) | (pair_bits(middle) << 16) | (pair_bits(low) << 32);
-  int significant;
-  if (low != 0) {
-    significant = low % 10 != 0 ? 6 : 5;
-  } else if (middle != 0) {
-    significant = middle % 10 != 0 ? 4 : 3;
-  } else {
-    significant = high % 10 != 0 ? 2 : 1;
-  }
+  // The first digit is not zero, so the highest byte that differs from '0'
+  // is the last significant digit.
+  int significant = 6 - ((__builtin_clzll(six ^ 0x303030303030ull) - 16) >> 3);
 
   U128 text;
   int length;
   if (exponent >= 0 && exponent < 6) {
+    // The digits with a point after the whole part; when nothing follows
+    // the point, the length stops before it.
     int whole = exponent + 1;
-    if (significant > whole) {
-      uint64_t head = six & ((1ull << (8 * whole)) - 1);
-      text = head | (static_cast<uint64_t>('.') << (8 * whole)) |
-             ((six >> (8 * whole)) << (8 * whole + 8));
-      length = significant + 1;
-    } else {
-      text = six;
-      length = whole;
-    }
+    uint64_t head = six & ((1ull << (8 * whole)) - 1);
+    text = head | (static_cast<uint64_t>('.') << (8 * whole)) | ((six >> (8 * whole)) << (8 * whole + 8));
+    length = significant > whole ? significant + 1 : whole;
   } else if (exponent < 0 && exponent >= -4) {
     // "0." and -exponent - 1 zeros, then the digits.
     int lead = 1 - exponent;
@@ -232,13 +249,9 @@ size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
     text = low_bytes(zeros, lead) | (static_cast<U128>(six) << (8 * lead));
     length = lead + significant;
   } else {
-    U128 mantissa = six & 0xff;
-    length = 1;
-    if (significant > 1) {
-      mantissa |= (static_cast<U128>('.') << 8) | (static_cast<U128>(six >> 8) << 16);
-      length = significant + 1;
-      mantissa = low_bytes(mantissa, length);
-    }
+    uint64_t mantissa = (six & 0xff) | (static_cast<uint64_t>('.') << 8) | ((six >> 8) << 16);
+    length = significant > 1 ? significant + 1 : 1;
+    mantissa &= (1ull << (8 * length)) - 1;
     uint32_t magnitude = static_cast<uint32_t>(exponent < 0 ? -exponent : exponent);
     uint64_t tail = static_cast<uint64_t>('E') | (static_cast<uint64_t>(exponent < 0 ? '-' : '+') << 8);
     int tail_length = 4;
@@ -251,11 +264,11 @@ size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
     text = mantissa | (static_cast<U128>(tail) << (8 * length));
     length += tail_length;
   }
-  if (negative) {
-    text = (text << 8) | '-';
-    length++;
-  }
-  store_text(text, static_cast<size_t>(length), out);
+  // Signs are a coin toss too: shift by 0 or 8 bits rather than branch.
+  unsigned sign = negative;
+  text = (text << (8 * sign)) | static_cast<U128>(sign * '-');
+  length += static_cast<int>(sign);
+  memcpy(out, &text, sizeof text);
   return static_cast<size_t>(length);
 }
 
@@ -274,7 +287,9 @@ size_t format_general_exact(double value, char* out) {
   return write_general(std::signbit(value), digits, exponent, out);
 }
 
-size_t format_general(double value, char* out) {
+// Everything but a normal value in the common range, kept out of line so
+// that the common path needs few registers.
+[[gnu::noinline]] static size_t format_general_rest(double value, char* out) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   bool negative = (bits >> 63) != 0;
@@ -301,4 +316,17 @@ size_t format_general(double value, char* out) {
     round_to_six_exact(std::fabs(value), &digits, &exponent);
   }
   return write_general(negative, digits, exponent, out);
+}
+
+size_t format_general(double value, char* out) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  uint32_t digits;
+  int exponent;
+  if (biased != 0 && biased != 0x7ff &&
+      round_to_six_double(std::fabs(value), biased - 1023, &digits, &exponent)) {
+    return write_general((bits >> 63) != 0, digits, exponent, out);
+  }
+  return format_general_rest(value, out);
 }

@@ -10,7 +10,8 @@ constexpr size_t kGeneralMax = 16;
 // value, ties to even; exponent form when the decimal exponent is below -4
 // or 6 and above; trailing fraction zeros and point removed. Zero of either
 // sign is "0"; infinities and not-a-numbers are "+INF", "-INF", "+NAN",
-// "-NAN". Writes no terminating NUL; returns the length.
+// "-NAN". Returns the length; out must have room for kGeneralMax bytes, as
+// the bytes past the length may be overwritten with scratch.
 size_t format_general(double value, char* out);
 
 #endif  // WIREMESH_PLATFORM_NUMBER_FORMAT_H_

@@ -26,10 +26,10 @@ std::string general(double value) {
     ADD_FAILURE() << "length " << n << " for " << value;
     n = kGeneralMax;
   }
-  // Nothing may be written past the returned length (no NUL either).
-  for (size_t i = n; i < sizeof buf; ++i) {
+  // Bytes past the length are scratch, but nothing goes past kGeneralMax.
+  for (size_t i = kGeneralMax; i < sizeof buf; ++i) {
     if (buf[i] != '#') {
-      ADD_FAILURE() << "byte " << i << " written past length " << n << " for " << value;
+      ADD_FAILURE() << "byte " << i << " written past kGeneralMax for " << value;
       break;
     }
   }
