@@ -1,7 +1,9 @@
 #include "platform/field_reader.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "platform/pow10_table.h"
 #include "platform/real_convert.h"
 #include "platform/text_input.h"
 #include "platform/wrap16.h"
@@ -33,15 +35,55 @@ static bool ends_field_in_block(const unsigned char* p, const unsigned char* end
   return p < end && *p != '\r' && *p != 0x1a;
 }
 
+// Digits are taken eight at a time from a word loaded at p (the block is
+// padded for it). Returns how many of the bytes from p, at most eight and
+// never past end, are digits, and stores their value.
+static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t* value) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+  // A byte is zero here exactly when it is a digit, up to the first byte
+  // that is not (the carry of the addition runs only towards later bytes).
+  uint64_t other = ((word & 0xF0F0F0F0F0F0F0F0ull) |
+                    (((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+                   0x3333333333333333ull;
+  int count = other == 0 ? 8 : __builtin_ctzll(other) >> 3;
+  if (end - p < count) count = static_cast<int>(end - p);
+  if (count == 0) {
+    *value = 0;
+    return 0;
+  }
+  // The digits' values, most significant in the low byte, moved up so that
+  // the bytes below them are leading zeros; then pairs, fours and eights
+  // are combined with multiplies.
+  uint64_t v = (word - 0x3030303030303030ull) << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+       ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >> 32;
+  *value = v;
+  return count;
+}
+
+// Signs are a coin toss in real data: stepped over without a branch.
+static bool scan_sign(const unsigned char** p, const unsigned char* end) {
+  unsigned char c = *p < end ? **p : 0;
+  *p += (c == '-') | (c == '+');
+  return c == '-';
+}
+
 static bool scan_int(int16_t* value) {
   const unsigned char* p = input_span_begin();
   const unsigned char* end = input_span_end();
-  bool negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-')) p++;
-  const unsigned char* digits = p;
-  uint32_t accumulated = 0;
-  for (; p < end && is_digit(*p); p++) accumulated = accumulated * 10u + (*p - '0');
-  if (p == digits || !ends_field_in_block(p, end)) return false;
+  bool negative = scan_sign(&p, end);
+  uint64_t run;
+  int count = digit_run(p, end, &run);
+  if (count == 0) return false;
+  // Only the low 16 bits count, so 32-bit wrapping is harmless.
+  uint32_t accumulated = static_cast<uint32_t>(run);
+  for (p += count; count == 8; p += count) {
+    count = digit_run(p, end, &run);
+    accumulated = accumulated * static_cast<uint32_t>(kPow10Integer[count]) + static_cast<uint32_t>(run);
+  }
+  if (!ends_field_in_block(p, end)) return false;
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
   input_take_span(p);
@@ -51,27 +93,42 @@ static bool scan_int(int16_t* value) {
 static bool scan_real(float* value) {
   const unsigned char* p = input_span_begin();
   const unsigned char* end = input_span_end();
-  bool negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-')) p++;
+  bool negative = scan_sign(&p, end);
   // With at most 18 mantissa digits every one is kept, leading zeros
   // included (they add nothing), so the value is digits * 10^-fraction.
   uint64_t digits = 0;
   int count = 0;
   int fraction = 0;
-  for (; p < end && is_digit(*p); p++, count++) digits = digits * 10 + (*p - '0');
+  uint64_t run;
+  int length;
+  do {
+    length = digit_run(p, end, &run);
+    count += length;
+    if (count > kKeptDigits) return false;
+    digits = digits * kPow10Integer[length] + run;
+    p += length;
+  } while (length == 8);
   if (p < end && *p == '.') {
-    for (p++; p < end && is_digit(*p); p++, count++, fraction++) digits = digits * 10 + (*p - '0');
+    p++;
+    do {
+      length = digit_run(p, end, &run);
+      count += length;
+      fraction += length;
+      if (count > kKeptDigits) return false;
+      digits = digits * kPow10Integer[length] + run;
+      p += length;
+    } while (length == 8);
   }
-  if (count == 0 || count > kKeptDigits) return false;
+  if (count == 0) return false;
   int64_t exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
     p++;
-    bool exponent_negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) p++;
-    const unsigned char* exponent_digits = p;
-    for (; p < end && is_digit(*p) && p - exponent_digits < 9; p++) exponent = exponent * 10 + (*p - '0');
-    if (p == exponent_digits || (p < end && is_digit(*p))) return false;
-    if (exponent_negative) exponent = -exponent;
+    int64_t exponent_negative = scan_sign(&p, end);
+    // Up to seven exponent digits here; longer ones go the long way.
+    length = digit_run(p, end, &run);
+    if (length == 0 || length == 8) return false;
+    p += length;
+    exponent = (static_cast<int64_t>(run) ^ -exponent_negative) + exponent_negative;
   }
   if (!ends_field_in_block(p, end)) return false;
   *value = decimal_to_single(negative, digits, exponent - fraction);

@@ -8,8 +8,9 @@
 
 constexpr size_t kInputBlock = 1 << 16;
 
-// Page-aligned: reads into misaligned buffers are markedly slower.
-alignas(4096) static unsigned char block[kInputBlock];
+// Page-aligned: reads into misaligned buffers are markedly slower. The
+// padding lets scanners load a whole word at any position of the block.
+alignas(4096) static unsigned char block[kInputBlock + kInputPadding];
 const unsigned char* input_block_data = block;
 size_t input_block_next;  // index of the next unread byte
 size_t input_block_used;  // bytes of the block that hold input
@@ -81,7 +82,23 @@ int input_peek_slow() {
 
 static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
 
-void input_skip_space() {
+struct CharKinds {
+  unsigned char kind[256];
+};
+
+constexpr CharKinds make_char_kinds() {
+  CharKinds kinds{};
+  for (int c = 0; c < 256; c++) {
+    bool space = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
+    kinds.kind[c] = space ? kInputSpace : c == '\r' || c == 0x1a ? kInputSpecial : kInputPlain;
+  }
+  return kinds;
+}
+
+constexpr CharKinds kCharKinds = make_char_kinds();
+const unsigned char* const input_char_kind = kCharKinds.kind;
+
+void input_skip_space_run() {
   for (;;) {
     // Whole runs of white space within the block at once.
     size_t next = input_block_next;

@@ -15,6 +15,10 @@ void input_attach_fd(int fd);
 // Starts reading from a byte string that must outlive the reads (tests).
 void input_attach_memory(const char* data, size_t size);
 
+// Bytes readable past the end of the block's input (their values are
+// meaningless): a scanner may load a word at any position before the end.
+constexpr size_t kInputPadding = 16;
+
 // The current block; only the inline functions below use these directly.
 extern const unsigned char* input_block_data;
 extern size_t input_block_next;
@@ -54,8 +58,29 @@ inline void input_take_span(const unsigned char* end) {
   input_last_consumed = end[-1];
 }
 
-// Skips space, tab, line feed, vertical tab and form feed.
-void input_skip_space();
+// Kinds of bytes for the white space skipper.
+enum : unsigned char { kInputPlain, kInputSpace, kInputSpecial };
+extern const unsigned char* const input_char_kind;
+void input_skip_space_run();
+
+// Skips space, tab, line feed, vertical tab and form feed. Fields are most
+// often apart by one such character, taken here; longer runs, carriage
+// returns, Ctrl-Z and the block's end go the long way.
+inline void input_skip_space() {
+  size_t next = input_block_next;
+  if (next + 1 < input_block_used) {
+    unsigned char c = input_block_data[next];
+    unsigned char kind = input_char_kind[c];
+    if (kind == kInputPlain) return;
+    if (kind == kInputSpace && input_char_kind[input_block_data[next + 1]] == kInputPlain) {
+      input_block_next = next + 1;
+      input_last_consumed = c;
+      if (c == '\n') input_line_count++;
+      return;
+    }
+  }
+  input_skip_space_run();
+}
 
 // Line number (from 1) of the next character. At the end of the input it is
 // the line of the last character read, so a final line feed does not count

@@ -194,6 +194,8 @@ TEST(ReadIntField, Table) {
       {"4294967297", true, 1, kEnd},
       {"-4294967295", true, 1, kEnd},
       {"12345678901234567890", true, 2770, kEnd},
+      {"00000000000000000007", true, 7, kEnd},
+      {"-0000000000000065537", true, -1, kEnd},
       {"1000000000000000000000000000000", true, 0, kEnd},
       // The first non-digit ends the field and stays.
       {"3.5", true, 3, '.'},
@@ -389,6 +391,16 @@ TEST(ReadRealField, SignificantDigitsAndExponents) {
       {"1" + zeros(50) + "." + zeros(20) + "e-50", true, 1.0f, kEnd},
       {"123456789012345678901234 ", true, 0x1.a249b2p+76f, ' '},
       {"0.1" + zeros(40) + "9999", true, 0x1.99999ap-4f, kEnd},
+      // Digits are taken eight at a time: runs that end on and across
+      // those boundaries, and the 18-digit limit met in the fraction.
+      {"12345678", true, 12345678.0f, kEnd},
+      {"1125899906842624 ", true, 0x1p50f, ' '},
+      {"112589990684262.4e1", true, 0x1p50f, kEnd},
+      {"-0000000000000000.5", true, -0.5f, kEnd},
+      {"0.000000000000000001e18", true, 1.0f, kEnd},
+      {"1e0000001", true, 10.0f, kEnd},
+      {"1e00000001", true, 10.0f, kEnd},
+      {"-2.5e-0000001", true, -0.25f, kEnd},
       // A long mantissa is consumed whole.
       {"3.14159265358979323846264338327950288x", true, 0x1.921fb6p+1f, 'x'},
       // Exponents far beyond any range.
