@@ -1,6 +1,8 @@
 #include "mesh/span_divisions.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/diagnostic.h"
 #include "platform/extended_precision.h"
@@ -12,6 +14,22 @@ static long double difference(float p, float q) {
     report_fp_fault(kFaultInvalid);
   }
   return static_cast<long double>(q) - static_cast<long double>(p);
+}
+
+// The integer part of 0 <= q < 2^63. A plain cast would switch the x87 to
+// truncation and back for every span, which costs more than the rest of the
+// span's arithmetic; instead q + 2^63, whose unit in the last place is 1, is
+// rounded to an integer in the default mode, read from the significand, and
+// stepped back by one when it rounded up. From 2^62 on, the sum could round
+// up to 2^64 and leave its binade; such quotients take the plain cast.
+static long long truncate_quotient(long double q) {
+  if (q >= 0x1p62L) return static_cast<long long>(q);
+  long double biased = q + 0x1p63L;
+  uint64_t significand;
+  memcpy(&significand, &biased, sizeof significand);
+  long long whole = static_cast<long long>(significand - (1ull << 63));
+  if (biased - 0x1p63L > q) whole--;
+  return whole;
 }
 
 // "wiremesh: wire W, span S: " and then the caller's reason.
@@ -52,7 +70,7 @@ long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
     message_text(&message, " is negative");
     message_exit(&message, kStatusRejected);
   }
-  long divisions = static_cast<long>(static_cast<long long>(quotient)) + 1;
+  long divisions = static_cast<long>(truncate_quotient(quotient)) + 1;
   if (divisions <= min_divisions) divisions = min_divisions;
   if (divisions % 2 != 0) divisions++;
   if (divisions > kMaxDivisions) {
