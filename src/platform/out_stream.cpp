@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <string.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/diagnostic.h"
@@ -12,10 +13,16 @@ constexpr size_t kOutBlock = 1 << 16;
 alignas(4096) static char out_block[kOutBlock];
 static size_t out_used;
 static int out_fd = STDOUT_FILENO;
+// Set when sendfile turned out not to serve the output (an O_APPEND file,
+// some devices): the plain copy is used from then on.
+static bool plain_copy;
+static bool sendfile_served;  // a sendfile has succeeded on this output
 
 void out_attach_fd(int fd) {
   out_fd = fd;
   out_used = 0;
+  plain_copy = false;
+  sendfile_served = false;
 }
 
 int write_all(int fd, const char* data, size_t length) {
@@ -56,29 +63,39 @@ void out_write(const char* data, size_t length) {
 
 void out_text(const char* text) { out_write(text, strlen(text)); }
 
-void out_copy_file(int fd, char* scratch, size_t scratch_size) {
+bool out_is_regular_file() {
+  struct stat status;
+  return fstat(out_fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+size_t out_copy_file(int fd, size_t limit, char* scratch, size_t scratch_size) {
   out_flush();
-  bool sent_any = false;
-  for (;;) {
-    ssize_t sent = sendfile(out_fd, fd, nullptr, 1 << 30);
+  size_t copied = 0;
+  while (!plain_copy && copied < limit) {
+    ssize_t sent = sendfile(out_fd, fd, nullptr, limit - copied);
     if (sent > 0) {
-      sent_any = true;
+      copied += static_cast<size_t>(sent);
+      sendfile_served = true;
       continue;
     }
-    if (sent == 0) return;
+    if (sent == 0) return copied;
     if (errno == EINTR) continue;
-    // Outputs sendfile cannot serve (an O_APPEND file, some devices) get
-    // the plain copy.
-    if (!sent_any && (errno == EINVAL || errno == ENOSYS)) break;
+    if (copied == 0 && !sendfile_served && (errno == EINVAL || errno == ENOSYS)) {
+      plain_copy = true;
+      break;
+    }
     fail_with_errno("cannot write standard output", errno, kStatusRejected);
   }
-  for (;;) {
-    ssize_t got = read(fd, scratch, scratch_size);
-    if (got == 0) return;
+  while (copied < limit) {
+    size_t want = limit - copied < scratch_size ? limit - copied : scratch_size;
+    ssize_t got = read(fd, scratch, want);
+    if (got == 0) return copied;
     if (got < 0) {
       if (errno == EINTR) continue;
       fail_with_errno("cannot read temporary file", errno, kStatusRejected);
     }
     write_or_fail(scratch, static_cast<size_t>(got));
+    copied += static_cast<size_t>(got);
   }
+  return copied;
 }

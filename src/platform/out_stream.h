@@ -15,11 +15,18 @@ void out_write(const char* data, size_t length);
 void out_text(const char* text);
 void out_flush();
 
-// Copies the rest of the file at fd to the output, by the kernel where it
-// can (sendfile), else through scratch. A failed sendfile is reported as a
-// failure to write standard output, nearly always its cause; a failed read
-// in the plain copy names the "temporary file", which is all this copies.
-void out_copy_file(int fd, char* scratch, size_t scratch_size);
+// True when the output is a regular file. sendfile into one has copied the
+// data by the time it returns; into a pipe or a socket it may pass on
+// references to the source's pages, which must then stay untouched.
+bool out_is_regular_file();
+
+// Copies up to limit bytes of the file at fd, from its offset, to the
+// output, by the kernel where it can (sendfile), else through scratch.
+// Returns the bytes copied, fewer than limit only at the end of the file. A
+// failed sendfile is reported as a failure to write standard output, nearly
+// always its cause; a failed read in the plain copy names the "temporary
+// file", which is all this copies.
+size_t out_copy_file(int fd, size_t limit, char* scratch, size_t scratch_size);
 
 // Writes all of data to fd, retrying short writes and interruptions.
 // Returns 0, or the errno of the failure.

@@ -73,3 +73,22 @@ void spool_rewind(Spool* spool) {
     fail_with_errno("cannot rewind temporary file", errno, kStatusRejected);
   }
 }
+
+void spool_copy_out(Spool* spool) {
+  constexpr size_t kReleaseStep = 8 << 20;
+  // Into a pipe or a socket the copied pages may still be on their way, so
+  // only a regular file's copy lets them go.
+  bool release = out_is_regular_file();
+  off_t done = 0;
+  for (;;) {
+    size_t copied = out_copy_file(spool->fd, kReleaseStep, spool->block, kSpoolBlock);
+    if (copied == 0) return;
+    if (release) {
+      // Only an economy: a file system that cannot punch holes keeps them.
+      fallocate(spool->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, done,
+                static_cast<off_t>(copied));
+    }
+    done += static_cast<off_t>(copied);
+    if (copied < kReleaseStep) return;
+  }
+}

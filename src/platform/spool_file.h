@@ -33,6 +33,12 @@ inline void spool_commit(Spool* spool, size_t length) { spool->used += length; }
 // Flushes and rewinds, ready to be read back from spool->fd.
 void spool_rewind(Spool* spool);
 
+// Copies the rewound spool to the output. When the output is a regular
+// file, the spool's storage is given back to the file system as it goes:
+// nothing reads a spool twice, and a large report then never holds two
+// copies of itself in the page cache.
+void spool_copy_out(Spool* spool);
+
 void spool_close(Spool* spool);
 
 // Caps the bytes all spools together may take; a run that needs more ends

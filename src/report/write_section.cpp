@@ -7,6 +7,6 @@ void write_section(SpoolPair& spools, int which) {
   out_text(which == 0 ? "GXYZ\n" : "DNODE\n");
   spool_rewind(spool);
   // The output is the spool byte for byte, whatever its lines.
-  out_copy_file(spool->fd, spool->block, kSpoolBlock);
+  spool_copy_out(spool);
   out_text("XXXX\n");
 }
