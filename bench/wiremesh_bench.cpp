@@ -1,7 +1,8 @@
 // Benchmark for wiremesh as a whole process: generates descriptions, runs
 // the binary on each (stdin from the description file, stdout to a report
-// file), checks the report and measures wall time and peak memory, then
-// times /bin/cat copying the same report to /dev/null as a floor.
+// file), checks the report and measures wall time, CPU time and peak
+// memory, then times /bin/cat copying the same report to /dev/null as a
+// floor, and wiremesh once more with its report going to /dev/null too.
 //
 //   wiremesh_bench PATH_TO_WIREMESH [--scale F] [--keep DIR]
 //   wiremesh_bench PATH_TO_WIREMESH --bounds [--keep DIR]
@@ -351,6 +352,8 @@ struct SpawnRequest {
 
 struct SpawnReply {
   double wall;
+  double user;  // CPU seconds of the child
+  double system;
   long maxrss_kib;
   int status;
   int open_errno;  // non-zero: a redirection could not be opened
@@ -358,6 +361,8 @@ struct SpawnReply {
 
 struct RunResult {
   double wall = 0;
+  double user = 0;
+  double system = 0;
   long maxrss_kib = 0;
   int status = 0;
 };
@@ -418,6 +423,8 @@ void spawn_one(const SpawnRequest& req, SpawnReply& reply) {
       } while (got < 0 && errno == EINTR);
       reply.wall = now_seconds() - start;
       reply.maxrss_kib = got == pid ? usage.ru_maxrss : 0;  // Linux reports KiB
+      reply.user = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
+      reply.system = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
       reply.status = got == pid ? status : -1;
     }
   }
@@ -480,6 +487,8 @@ class Spawner {
       die("cannot start " + program + " on " + in_path + ": " + strerror(reply.open_errno));
     RunResult result;
     result.wall = reply.wall;
+    result.user = reply.user;
+    result.system = reply.system;
     result.maxrss_kib = reply.maxrss_kib;
     result.status = reply.status;
     return result;
@@ -717,9 +726,9 @@ int run_throughput(const Options& options, Spawner& spawner, const std::string& 
   printf("wiremesh_bench: %s, scale %g (at least %lld node lines a workload), files in %s%s\n",
          options.binary.c_str(), options.scale, target_nodes, dir.c_str(),
          keep ? " (kept)" : "");
-  printf("%-13s %10s %10s %12s %12s %8s %12s %9s %10s %8s %7s\n", "workload", "nodes", "segments",
-         "in_bytes", "out_bytes", "wall_s", "nodes/s", "out_MB/s", "maxrss_KiB", "cat_s",
-         "vs_cat");
+  printf("%-13s %10s %10s %12s %12s %8s %12s %9s %10s %8s %7s %7s %7s %7s %7s\n", "workload",
+         "nodes", "segments", "in_bytes", "out_bytes", "wall_s", "nodes/s", "out_MB/s",
+         "maxrss_KiB", "cat_s", "vs_cat", "user_s", "sys_s", "null_s", "null_vs");
   fflush(stdout);
 
   int failures = 0;
@@ -772,10 +781,16 @@ int run_throughput(const Options& options, Spawner& spawner, const std::string& 
       RunResult cat = spawner.run("/bin/cat", report_path, "/dev/null", "");
       if (!WIFEXITED(cat.status) || WEXITSTATUS(cat.status) != 0)
         die("/bin/cat " + describe_status(cat.status));
-      printf("%-13s %10lld %10lld %12lld %12lld %8.3f %12.0f %9.1f %10ld %8.3f %7.1f\n", w.name,
-             count.nodes, count.segments, in_bytes, out_bytes, mesh.wall,
+      // The same run with the report thrown away, as cat's copy is: what
+      // the program costs without the cost of storing its output.
+      RunResult null_run = spawner.run(options.binary, desc_path, "/dev/null", err_path);
+      if (!WIFEXITED(null_run.status) || WEXITSTATUS(null_run.status) != 0)
+        die("wiremesh into /dev/null " + describe_status(null_run.status));
+      printf("%-13s %10lld %10lld %12lld %12lld %8.3f %12.0f %9.1f %10ld %8.3f %7.1f %7.2f %7.2f %7.3f %7.1f\n",
+             w.name, count.nodes, count.segments, in_bytes, out_bytes, mesh.wall,
              static_cast<double>(count.nodes) / mesh.wall, out_bytes / 1e6 / mesh.wall,
-             mesh.maxrss_kib, cat.wall, mesh.wall / cat.wall);
+             mesh.maxrss_kib, cat.wall, mesh.wall / cat.wall, mesh.user, mesh.system,
+             null_run.wall, null_run.wall / cat.wall);
       if (w.tiny) {
         tiny_rss = mesh.maxrss_kib;
         tiny_cat_rss = cat.maxrss_kib;
