@@ -16,14 +16,13 @@
 // Double path, for the common range (decimal exponent k of v from -17 to
 // 27). With j = 5 - k in [-22, 22], 10^|j| is an exact double, so one
 // multiply (or divide) gives s_c, s = v * 10^j rounded once, and s is in
-// [1e5, 1e6), so |s_c - s| <= ulp(2^20) / 2 = 2^-33. f = s_c - floor(s_c)
-// is exact. When |f - 1/2| > 2^-32, s lies on the same side of the half
-// point as s_c (a window that crosses an integer is far from any half point
-// and rounds the same either way), so D = floor(s_c) + (f > 1/2). k is k0
-// or k0 + 1 (k0 below), told apart by comparing v with the double nearest
-// 10^(k0+1). When that double is not exact, a v between the two puts s_c at
-// 1e6 or above, which the range check sends on, or at exactly 1e5, which is
-// then the right answer (v rounds to 10^k).
+// [1e5, 1e6), so |s_c - s| <= ulp(2^20) / 2 = 2^-33. With n the integer
+// nearest s_c, r = s_c - n is exact. When |r| < 1/2 - 2^-32, s is nearer n
+// than any other integer too, so D = n (n = 1e6 carries). k is k0 or k0 + 1
+// (k0 below), told apart by comparing v with the double nearest 10^(k0+1).
+// When that double is not exact, a v between the two puts s_c at 1e6 or
+// above, which the range check sends on, or at exactly 1e5, which is then
+// the right answer (v rounds to 10^k).
 //
 // Integer path. Take v = m * 2^e from the bits (m < 2^53) and b = floor(log2
 // v). With k0 = floor(b log10 2) = (b * 78913) >> 18 (exact for |b| <=
@@ -156,21 +155,37 @@ constexpr double kDecadeStart[45] = {
     1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15, 1e16, 1e17, 1e18,
     1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27};
 
+inline uint64_t double_bits(double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+inline double bits_double(uint64_t bits) {
+  double value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 // v positive with floor(log2 v) = b; false when it is out of the common
 // range or too near a half point (see the top of the file).
 inline bool round_to_six_double(double v, int b, uint32_t* digits, int* exponent) {
   int k0 = (b * 78913) >> 18;
   if (k0 < -18 || k0 > 26) return false;
-  int k = k0 + (v >= kDecadeStart[k0 + 18] ? 1 : 0);
+  // Positive doubles order like their bits: an integer compare, which
+  // becomes a flag rather than a branch on where in its decade v lies.
+  int k = k0 + (double_bits(v) >= double_bits(kDecadeStart[k0 + 18]) ? 1 : 0);
   int j = 5 - k;
   if (j > 22) return false;
   double s = j >= 0 ? v * kPow10Double[j] : v / kPow10Double[-j];
-  int64_t whole = static_cast<int64_t>(s);
-  double f = s - static_cast<double>(whole);
-  if (whole < 100000 || whole >= 1000000 || std::fabs(f - 0.5) <= 0x1p-32) return false;
-  // f + 1/2 truncates to 1 exactly when f > 1/2: a conversion, not a
-  // branch on a coin toss.
-  uint32_t q = static_cast<uint32_t>(whole) + static_cast<uint32_t>(f + 0.5);
+  if (!(s >= 1e5 && s < 1e6)) return false;
+  // Adding 1.5 * 2^52 rounds s to the nearest integer n (the unit in the
+  // last place there is 1) and leaves n in the low bits; s - n is exact.
+  constexpr double kRounder = 0x1.8p52;
+  double rounded = s + kRounder;
+  uint32_t q = static_cast<uint32_t>(double_bits(rounded) - double_bits(kRounder));
+  double rest = s - (rounded - kRounder);
+  if (std::fabs(rest) >= 0.5 - 0x1p-32) return false;
   bool carried = q == 1000000;  // rounding carried into the next decade
   *digits = carried ? 100000 : q;
   *exponent = k + (carried ? 1 : 0);
