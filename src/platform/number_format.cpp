@@ -244,9 +244,11 @@ size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
   uint32_t low = rest % 100;
   // The six digits, first in the low byte.
   uint64_t six = pair_bits(high) | (pair_bits(middle) << 16) | (pair_bits(low) << 32);
-  // The first digit is not zero, so the highest byte that differs from '0'
-  // is the last significant digit.
-  int significant = 6 - ((__builtin_clzll(six ^ 0x303030303030ull) - 16) >> 3);
+  // Trailing zeros of the six digits, from the pair values themselves
+  // (selects, not branches): high is at least 10, so it has at most one.
+  int zeros = low != 0 ? (low % 10 == 0)
+                       : middle != 0 ? 2 + (middle % 10 == 0) : 4 + (high % 10 == 0);
+  int significant = 6 - zeros;
 
   U128 text;
   int length;
