@@ -161,12 +161,6 @@ inline uint64_t double_bits(double value) {
   return bits;
 }
 
-inline double bits_double(uint64_t bits) {
-  double value;
-  memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // v positive with floor(log2 v) = b; false when it is out of the common
 // range or too near a half point (see the top of the file).
 inline bool round_to_six_double(double v, int b, uint32_t* digits, int* exponent) {
