@@ -1,8 +1,6 @@
 #include "mesh/span_divisions.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/diagnostic.h"
 #include "platform/extended_precision.h"
@@ -18,17 +16,13 @@ static long double difference(float p, float q) {
 
 // The integer part of 0 <= q < 2^63. A plain cast would switch the x87 to
 // truncation and back for every span, which costs more than the rest of the
-// span's arithmetic; instead q + 2^63, whose unit in the last place is 1, is
-// rounded to an integer in the default mode, read from the significand, and
-// stepped back by one when it rounded up. From 2^62 on, the sum could round
-// up to 2^64 and leave its binade; such quotients take the plain cast.
+// span's arithmetic. Below 2^53, q rounded to a double lies between floor(q)
+// and floor(q) + 1 (both are doubles), so truncating that double, an SSE
+// conversion, is floor(q) or one more, which the exact compare settles.
 static long long truncate_quotient(long double q) {
-  if (q >= 0x1p62L) return static_cast<long long>(q);
-  long double biased = q + 0x1p63L;
-  uint64_t significand;
-  memcpy(&significand, &biased, sizeof significand);
-  long long whole = static_cast<long long>(significand - (1ull << 63));
-  if (biased - 0x1p63L > q) whole--;
+  if (q >= 0x1p53L) return static_cast<long long>(q);
+  long long whole = static_cast<long long>(static_cast<double>(q));
+  if (static_cast<long double>(whole) > q) whole--;
   return whole;
 }
 
