@@ -80,8 +80,6 @@ int input_peek_slow() {
   }
 }
 
-static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
-
 struct CharKinds {
   unsigned char kind[256];
 };
@@ -97,6 +95,9 @@ constexpr CharKinds make_char_kinds() {
 
 constexpr CharKinds kCharKinds = make_char_kinds();
 const unsigned char* const input_char_kind = kCharKinds.kind;
+
+// c may be kInputEnd.
+static bool is_space(int c) { return c >= 0 && kCharKinds.kind[c] == kInputSpace; }
 
 void input_skip_space_run() {
   for (;;) {
