@@ -90,6 +90,22 @@ static bool scan_int(int16_t* value) {
   return true;
 }
 
+// Appends the run of digits at *p to digits, counting them in count; false
+// when the mantissa passes kKeptDigits digits.
+static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* end,
+                                 uint64_t* digits, int* count) {
+  int length;
+  do {
+    uint64_t run;
+    length = digit_run(*p, end, &run);
+    *count += length;
+    if (*count > kKeptDigits) return false;
+    *digits = *digits * kPow10Integer[length] + run;
+    *p += length;
+  } while (length == 8);
+  return true;
+}
+
 static bool scan_real(float* value) {
   const unsigned char* p = input_span_begin();
   const unsigned char* end = input_span_end();
@@ -99,27 +115,16 @@ static bool scan_real(float* value) {
   uint64_t digits = 0;
   int count = 0;
   int fraction = 0;
-  uint64_t run;
-  int length;
-  do {
-    length = digit_run(p, end, &run);
-    count += length;
-    if (count > kKeptDigits) return false;
-    digits = digits * kPow10Integer[length] + run;
-    p += length;
-  } while (length == 8);
+  if (!scan_mantissa_digits(&p, end, &digits, &count)) return false;
   if (p < end && *p == '.') {
     p++;
-    do {
-      length = digit_run(p, end, &run);
-      count += length;
-      fraction += length;
-      if (count > kKeptDigits) return false;
-      digits = digits * kPow10Integer[length] + run;
-      p += length;
-    } while (length == 8);
+    int before = count;
+    if (!scan_mantissa_digits(&p, end, &digits, &count)) return false;
+    fraction = count - before;
   }
   if (count == 0) return false;
+  uint64_t run;
+  int length;
   int64_t exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
     p++;
