@@ -1,7 +1,8 @@
 #!/bin/bash
 # A report of some 25 MB, several copy-out steps long, must reach every kind
 # of standard output whole and alike: a regular file, a file opened for
-# appending (where sendfile is refused), a pipe and /dev/null.
+# appending (where sendfile is refused), a file already written part way
+# (the report then starts elsewhere in a page), a pipe and /dev/null.
 # usage: output_kinds.sh BINARY
 bin=$1
 work=$(mktemp -d) || exit 2
@@ -29,6 +30,18 @@ printf 'GXYZ\n0  0  0\t  / \tw1 s1 \n0.125  0  0\t  / \tw1 s2 \n0.25  0  0\t  / 
 "$bin" <"$work/small" | { sleep 0.3; cat; } | cmp -s - "$work/small.report" ||
   { echo "pipe: the small report differs"; fail=1; }
 "$bin" <"$work/input" >/dev/null || { echo "/dev/null: status $?"; fail=1; }
+# What is in the file already stays, and the report follows it.
+for prefix in 1 4091 4095; do
+  head -c "$prefix" /dev/zero | tr '\0' p >"$work/prefix"
+  for size in input small; do
+    { cat "$work/prefix"; "$bin" <"$work/$size"; } >"$work/offset.$size" ||
+      { echo "offset $prefix, $size: status $?"; fail=1; }
+  done
+  cat "$work/prefix" "$work/small.report" | cmp -s - "$work/offset.small" ||
+    { echo "offset $prefix: the small report differs"; fail=1; }
+  cat "$work/prefix" "$work/file" | cmp -s - "$work/offset.input" ||
+    { echo "offset $prefix: differs from the regular file"; fail=1; }
+done
 
 lines=$(wc -l <"$work/file")
 # GXYZ, the nodes, XXXX, DNODE, the segments, XXXX.

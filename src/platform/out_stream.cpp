@@ -68,6 +68,11 @@ bool out_is_regular_file() {
   return fstat(out_fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+unsigned long long out_position() {
+  off_t offset = lseek(out_fd, 0, SEEK_CUR);
+  return offset < 0 ? 0 : static_cast<unsigned long long>(offset) + out_used;
+}
+
 size_t out_copy_file(int fd, size_t limit, char* scratch, size_t scratch_size) {
   out_flush();
   size_t copied = 0;

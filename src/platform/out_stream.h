@@ -20,6 +20,10 @@ void out_flush();
 // references to the source's pages, which must then stay untouched.
 bool out_is_regular_file();
 
+// The file offset the next byte written will land at, for an output that
+// has one (0 otherwise).
+unsigned long long out_position();
+
 // Copies up to limit bytes of the file at fd, from its offset, to the
 // output, by the kernel where it can (sendfile), else through scratch.
 // Returns the bytes copied, fewer than limit only at the end of the file. A

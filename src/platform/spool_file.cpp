@@ -26,9 +26,10 @@ static const char* spool_directory() {
   message_exit(&message, kStatusRejected);
 }
 
-void spool_create(Spool* spool) {
+void spool_create(Spool* spool, size_t lead) {
   const char* dir = spool_directory();
-  spool->used = 0;
+  spool->lead = lead % kSpoolPage;
+  spool->used = spool->lead;
   spool->fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (spool->fd >= 0) return;
   int error = errno;
@@ -57,19 +58,26 @@ void spool_close(Spool* spool) {
   if (spool->fd >= 0) close(spool->fd);
   spool->fd = -1;
   spool->used = 0;
+  spool->lead = 0;
 }
 
-void spool_flush(Spool* spool) {
-  spool_total += spool->used;
+static void write_out(Spool* spool, size_t length) {
+  spool_total += length;
   if (spool_limit != 0 && spool_total > spool_limit) end_run(kStatusOverLimit);
-  int error = write_all(spool->fd, spool->block, spool->used);
+  int error = write_all(spool->fd, spool->block, length);
   if (error != 0) fail_with_errno("cannot write temporary file", error, kStatusRejected);
-  spool->used = 0;
+}
+
+void spool_write_block(Spool* spool) {
+  write_out(spool, kSpoolBlock);
+  spool->used -= kSpoolBlock;
+  memcpy(spool->block, spool->block + kSpoolBlock, spool->used);
 }
 
 void spool_rewind(Spool* spool) {
-  spool_flush(spool);
-  if (lseek(spool->fd, 0, SEEK_SET) != 0) {
+  write_out(spool, spool->used);
+  spool->used = 0;
+  if (lseek(spool->fd, static_cast<off_t>(spool->lead), SEEK_SET) < 0) {
     fail_with_errno("cannot rewind temporary file", errno, kStatusRejected);
   }
 }
@@ -79,16 +87,18 @@ void spool_copy_out(Spool* spool) {
   // Into a pipe or a socket the copied pages may still be on their way, so
   // only a regular file's copy lets them go.
   bool release = out_is_regular_file();
-  off_t done = 0;
+  off_t released = 0;
+  off_t done = static_cast<off_t>(spool->lead);
   for (;;) {
     size_t copied = out_copy_file(spool->fd, kReleaseStep, spool->block, kSpoolBlock);
     if (copied == 0) return;
+    done += static_cast<off_t>(copied);
     if (release) {
       // Only an economy: a file system that cannot punch holes keeps them.
-      fallocate(spool->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, done,
-                static_cast<off_t>(copied));
+      fallocate(spool->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, released,
+                done - released);
+      released = done;
     }
-    done += static_cast<off_t>(copied);
     if (copied < kReleaseStep) return;
   }
 }

@@ -8,29 +8,39 @@
 // however the run ends. Written in large blocks, read back once.
 
 constexpr size_t kSpoolBlock = 1 << 16;
+constexpr size_t kSpoolPage = 4096;
+// Room past the block for the line that crosses its end. The kernel copies
+// whole pages fastest, so the file is written a block at a time and what
+// overflows moves to the front.
+constexpr size_t kSpoolRoom = 256;
 
 struct Spool {
   int fd;
-  size_t used;  // bytes waiting in block
-  alignas(4096) char block[kSpoolBlock];
+  size_t used;  // bytes in block, the lead included while it is there
+  size_t lead;  // bytes of padding before the data in the file
+  alignas(kSpoolPage) char block[kSpoolBlock + kSpoolRoom];
 };
 
-// Creates the file in $TMPDIR, or /tmp when that is unset or empty.
-void spool_create(Spool* spool);
-// Writes out what the block holds.
-void spool_flush(Spool* spool);
+// Creates the file in $TMPDIR, or /tmp when that is unset or empty. The
+// data starts at file offset lead (below kSpoolPage): a copy runs at full
+// speed only between offsets at the same place within their pages, so the
+// lead is where in a page the data will land in the output.
+void spool_create(Spool* spool, size_t lead);
+// Writes out the first kSpoolBlock bytes of the block.
+void spool_write_block(Spool* spool);
 
-// Room for length bytes (at most kSpoolBlock) at the end of the block; the
-// caller fills it and then calls spool_commit with what it used. Lets the
-// line formats build lines in place.
-inline char* spool_reserve(Spool* spool, size_t length) {
-  if (kSpoolBlock - spool->used < length) spool_flush(spool);
+// At least kSpoolRoom bytes at the end of the block; the caller fills what
+// it needs and then calls spool_commit with what it used. Lets the line
+// formats build lines in place.
+inline char* spool_reserve(Spool* spool) {
+  if (spool->used >= kSpoolBlock) spool_write_block(spool);
   return spool->block + spool->used;
 }
 
 inline void spool_commit(Spool* spool, size_t length) { spool->used += length; }
 
-// Flushes and rewinds, ready to be read back from spool->fd.
+// Writes out the rest and rewinds to the data, ready to be read back from
+// spool->fd.
 void spool_rewind(Spool* spool);
 
 // Copies the rewound spool to the output. When the output is a regular

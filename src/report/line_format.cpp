@@ -8,6 +8,7 @@
 // Lines are built in place in the spool's block: no copy per line.
 constexpr size_t kNodeLineMax = 3 * kGeneralMax + 2 * kInt16Store + 16;
 constexpr size_t kSegmentLineMax = 3 * kInt16Store + 16;
+static_assert(kNodeLineMax <= kSpoolRoom && kSegmentLineMax <= kSpoolRoom, "a line fits the room");
 
 template <size_t N>
 static char* put(char* p, const char (&text)[N]) {
@@ -39,7 +40,7 @@ static size_t put_coordinate(AxisText* last, double value, char* out) {
 
 void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
                      int16_t node) {
-  char* line = spool_reserve(&spools.node_spool, kNodeLineMax);
+  char* line = spool_reserve(&spools.node_spool);
   char* p = line;
   p += put_coordinate(&axis_texts[0], x, p);
   p = put(p, "  ");
@@ -55,13 +56,13 @@ void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wi
 }
 
 void write_segment_prefix(SpoolPair& spools) {
-  char* p = spool_reserve(&spools.segment_spool, 2);
+  char* p = spool_reserve(&spools.segment_spool);
   put(p, "  ");
   spool_commit(&spools.segment_spool, 2);
 }
 
 void write_segment_line(SpoolPair& spools, int16_t first, int16_t second, int16_t wire) {
-  char* line = spool_reserve(&spools.segment_spool, kSegmentLineMax);
+  char* line = spool_reserve(&spools.segment_spool);
   char* p = line;
   p += format_int16(first, p);
   p = put(p, " ");
