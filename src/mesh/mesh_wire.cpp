@@ -19,6 +19,14 @@ static inline double interpolate(float p, float q, long double rest, long double
                              static_cast<long double>(q) * steps / divisions);
 }
 
+// Interior points are computed a batch at a time, ahead of their lines:
+// each point's divisions take longer than anything else in it, and in a
+// batch they overlap instead of every line waiting on its own.
+constexpr long kBatch = 64;
+static double batch_x[kBatch];
+static double batch_y[kBatch];
+static double batch_z[kBatch];
+
 long mesh_wire(int count, const float* x, const float* y, const float* z,
                int16_t min_divisions, int16_t wire_number, int16_t first_node,
                SpoolPair& spools) {
@@ -29,14 +37,19 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
     long d = span_divisions(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s], max_segment_length,
                             min_divisions, wire_number, s);
     long double divisions = static_cast<long double>(d);
-    for (long j = 1; j < d; j++) {
-      long double steps = static_cast<long double>(j);
-      long double rest = 1.0L - steps / divisions;
-      write_node_line(spools, interpolate(x[s - 1], x[s], rest, steps, divisions),
-                      interpolate(y[s - 1], y[s], rest, steps, divisions),
-                      interpolate(z[s - 1], z[s], rest, steps, divisions), wire_number,
-                      wrap16(next));
-      next++;
+    for (long first = 1; first < d; first += kBatch) {
+      long n = d - first < kBatch ? d - first : kBatch;
+      for (long i = 0; i < n; i++) {
+        long double steps = static_cast<long double>(first + i);
+        long double rest = 1.0L - steps / divisions;
+        batch_x[i] = interpolate(x[s - 1], x[s], rest, steps, divisions);
+        batch_y[i] = interpolate(y[s - 1], y[s], rest, steps, divisions);
+        batch_z[i] = interpolate(z[s - 1], z[s], rest, steps, divisions);
+      }
+      for (long i = 0; i < n; i++) {
+        write_node_line(spools, batch_x[i], batch_y[i], batch_z[i], wire_number, wrap16(next));
+        next++;
+      }
     }
     write_node_line(spools, x[s], y[s], z[s], wire_number, wrap16(next));
     next++;
