@@ -211,7 +211,38 @@ float extended_to_single(long double value) {
   return static_cast<float>(value);
 }
 
+constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case without the x87. With digits below 2^53 and |exp10| <= 22
+// both operands are exact doubles, so one multiply or divide gives d, the
+// exact value x rounded to double: |x - d| is at most half of d's last
+// place. Rounding x to single in two steps, through extended (the rule) or
+// through d, can differ from rounding it once only when the first step
+// lands on a midpoint of two singles. Unless d is such a midpoint itself
+// (its 29 bits below a single's are 1 then zeros), every midpoint is at
+// least a last place of d from d, so at least half of one (2^10 extended
+// last places) from x: extended rounding cannot reach it, d is on the same
+// side of it as x, and both ways give d rounded to single. Non-zero values
+// here lie between 10^-22 and 2^53 * 10^22 (below 2^127), where narrowing
+// is plain rounding.
+static bool decimal_to_single_double(uint64_t digits, int64_t exp10, double* out) {
+  if (digits == 0 || digits >= (1ull << 53) || exp10 < -22 || exp10 > 22) return false;
+  double scale = kPow10Double[exp10 < 0 ? -exp10 : exp10];
+  double d = exp10 < 0 ? static_cast<double>(digits) / scale : static_cast<double>(digits) * scale;
+  uint64_t bits;
+  memcpy(&bits, &d, sizeof bits);
+  if ((bits & ((1ull << 29) - 1)) == (1ull << 28)) return false;
+  *out = d;
+  return true;
+}
+
 float decimal_to_single(bool negative, uint64_t digits, int64_t exp10) {
+  double near;
+  if (decimal_to_single_double(digits, exp10, &near)) {
+    return static_cast<float>(negative ? -near : near);
+  }
   long double value = decimal_to_extended(digits, exp10);
   return extended_to_single(negative ? -value : value);
 }

@@ -400,6 +400,101 @@ TEST(DecimalToExtendedFast, PowersOfTenAndRangeEdges) {
   EXPECT_EQ(checker.failures(), 0);
 }
 
+// ---------------------------------------------- narrowing to single
+
+// The stored value by the long way: extended first, then single.
+float single_by_extended(bool negative, uint64_t digits, int64_t exp10) {
+  long double value = decimal_to_extended(digits, exp10);
+  return extended_to_single(negative ? -value : value);
+}
+
+uint32_t float_bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// Whether digits * 10^exp10, rounded to double, is a midpoint of two
+// singles: where narrowing through a double can go wrong.
+bool double_is_single_midpoint(uint64_t digits, int exp10) {
+  double scale = 1;
+  for (int i = 0; i < (exp10 < 0 ? -exp10 : exp10); ++i) scale *= 10;  // exact to 10^22
+  double d = exp10 < 0 ? static_cast<double>(digits) / scale : static_cast<double>(digits) * scale;
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return (bits & ((1ull << 29) - 1)) == (1ull << 28);
+}
+
+// Decimals with at most 16 digits whose double is a single midpoint. For a
+// midpoint m = M * 2^(e-24) (M odd, 25 bits) and a power 10^k, digits is m
+// / 10^k rounded, so digits * 10^k is within 10^k / 2 of m; with e chosen so
+// that this is below half a double's last place at m (2^(e-53)), the double
+// rounds to m. Some are m exactly, most are near it on either side.
+TEST(DecimalToSingleFast, DecimalsWhoseDoubleIsAMidpoint) {
+  typedef unsigned __int128 U128;
+  std::mt19937_64 rng(2024);
+  int midpoints = 0;
+  int failures = 0;
+  for (int k = -22; k <= 22; ++k) {
+    // 10^k < 2^(e-52), as near as it goes: e = 53 + floor(k log2 10).
+    int e = 53 + static_cast<int>(std::floor(k * 3.321928094887362));
+    if (e > 126 || e < -125) continue;
+    for (int sample = 0; sample < 200; ++sample) {
+      uint64_t m = (1ull << 24) | (rng() & ((1ull << 24) - 1)) | 1;  // odd, 25 bits
+      // digits = round(m * 2^(e-24) / 10^k) = round(m * 2^(e-24-k) / 5^k).
+      U128 numerator = m;
+      U128 denominator = 1;
+      for (int i = 0; i < (k < 0 ? -k : k); ++i) (k < 0 ? numerator : denominator) *= 5;
+      int shift = e - 24 - k;
+      if (shift >= 0) {
+        numerator <<= shift;
+      } else {
+        denominator <<= -shift;
+      }
+      uint64_t digits = static_cast<uint64_t>((2 * numerator + denominator) / (2 * denominator));
+      if (digits >= (1ull << 53)) continue;
+      for (int64_t offset : {-1, 0, 1}) {
+        uint64_t near = digits + static_cast<uint64_t>(offset);
+        if (double_is_single_midpoint(near, k)) ++midpoints;
+        for (bool negative : {false, true}) {
+          float got = decimal_to_single(negative, near, k);
+          float want = single_by_extended(negative, near, k);
+          if (float_bits(got) != float_bits(want) && ++failures <= 10) {
+            ADD_FAILURE() << (negative ? "-" : "") << near << "e" << k << ": " << got
+                          << " against " << want;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(midpoints, 1000);  // the class the fast path must leave alone
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(DecimalToSingleFast, RandomDecimalsAgainstExtendedPath) {
+  std::mt19937_64 rng(99);
+  int failures = 0;
+  for (int i = 0; i < 300000; ++i) {
+    uint64_t digits = rng() >> (rng() % 64);
+    int64_t exp10 = -30 + static_cast<int64_t>(rng() % 61);
+    bool negative = (rng() & 1) != 0;
+    float got = decimal_to_single(negative, digits, exp10);
+    float want = single_by_extended(negative, digits, exp10);
+    if (float_bits(got) != float_bits(want) && ++failures <= 10) {
+      ADD_FAILURE() << (negative ? "-" : "") << digits << "e" << exp10;
+    }
+  }
+  // Either side of the edges of the double path's range.
+  for (uint64_t digits : {(1ull << 53) - 1, (1ull << 53), 1ull, 0ull}) {
+    for (int64_t exp10 : {-23, -22, 0, 22, 23}) {
+      EXPECT_EQ(float_bits(decimal_to_single(false, digits, exp10)),
+                float_bits(single_by_extended(false, digits, exp10)))
+          << digits << "e" << exp10;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST(DecimalToExtendedFast, LongRunAgainstGlibc) {
   if (!long_tests()) GTEST_SKIP() << "set WIREMESH_LONG_TESTS=1";
   std::mt19937_64 rng(77);
