@@ -26,6 +26,10 @@ constexpr long kBatch = 64;
 static double batch_x[kBatch];
 static double batch_y[kBatch];
 static double batch_z[kBatch];
+// Each span's divisions, all found before any is meshed: their square roots
+// and divisions then overlap too. Whichever span ends the run, the report
+// is not written.
+static long span_division_counts[kMaxVertices];
 
 long mesh_wire(int count, const float* x, const float* y, const float* z,
                int16_t min_divisions, int16_t wire_number, int16_t first_node,
@@ -34,8 +38,11 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
   long total = 1;
   long next = first_node + 1;
   for (int s = 1; s < count; s++) {
-    long d = span_divisions(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s], max_segment_length,
-                            min_divisions, wire_number, s);
+    span_division_counts[s] = span_divisions(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s],
+                                             max_segment_length, min_divisions, wire_number, s);
+  }
+  for (int s = 1; s < count; s++) {
+    long d = span_division_counts[s];
     long double divisions = static_cast<long double>(d);
     for (long first = 1; first < d; first += kBatch) {
       long n = d - first < kBatch ? d - first : kBatch;
