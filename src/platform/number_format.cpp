@@ -144,10 +144,6 @@ inline bool round_window(U128 g, int h, unsigned slack, int k0, uint32_t* digits
   return true;
 }
 
-constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The double nearest 10^n for n from -17 to 27, at n + 17.
 constexpr double kDecadeStart[45] = {
     1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,

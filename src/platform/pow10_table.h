@@ -37,6 +37,11 @@ constexpr uint64_t kPow10Integer[20] = {1ull,
                                         1000000000000000000ull,
                                         10000000000000000000ull};
 
+// 10^0 to 10^22, every power of ten that is an exact double.
+constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 constexpr int kPow10Min = -302;
 constexpr int kPow10Max = 329;
 

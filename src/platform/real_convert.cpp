@@ -211,10 +211,6 @@ float extended_to_single(long double value) {
   return static_cast<float>(value);
 }
 
-constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The common case without the x87. With digits below 2^53 and |exp10| <= 22
 // both operands are exact doubles, so one multiply or divide gives d, the
 // exact value x rounded to double: |x - d| is at most half of d's last
