@@ -6,31 +6,17 @@
 #include "platform/wrap16.h"
 #include "report/line_format.h"
 
-// One coordinate of interior points first, first + 1, ... (n of them):
-// p * (1 - j/d) + (q * j) / d, each step rounded to extended, in this
-// order; the report depends on it. A zero end adds only a zero to the other
-// term (or is the whole sum), which is exact and can change nothing but the
-// sign of a zero, and zeros print as "0" either way: the term is skipped, as
-// planar wires are common. One axis at a time, so that the choice is made
-// once per span rather than per point.
-static void interpolate_run(float p, float q, long first, long n, long double divisions,
-                            double* out) {
-  long double from = p;
-  long double to = q;
-  long double steps = static_cast<long double>(first);  // whole numbers: exact
-  if (q == 0) {
-    for (long i = 0; i < n; i++, steps += 1) {
-      out[i] = static_cast<double>(from * (1.0L - steps / divisions));
-    }
-  } else if (p == 0) {
-    for (long i = 0; i < n; i++, steps += 1) {
-      out[i] = static_cast<double>(to * steps / divisions);
-    }
-  } else {
-    for (long i = 0; i < n; i++, steps += 1) {
-      out[i] = static_cast<double>(from * (1.0L - steps / divisions) + to * steps / divisions);
-    }
-  }
+// One coordinate of an interior point: p * (1 - j/d) + (q * j) / d, each
+// step rounded to extended, in this order; the report depends on it. A zero
+// end adds only a zero to the other term (or is the whole sum), which is
+// exact and can change nothing but the sign of a zero, and zeros print as
+// "0" either way: the term is skipped, as planar wires are common.
+static inline double interpolate(float p, float q, long double rest, long double steps,
+                                 long double divisions) {
+  if (q == 0) return static_cast<double>(static_cast<long double>(p) * rest);
+  if (p == 0) return static_cast<double>(static_cast<long double>(q) * steps / divisions);
+  return static_cast<double>(static_cast<long double>(p) * rest +
+                             static_cast<long double>(q) * steps / divisions);
 }
 
 // Interior points are computed a batch at a time, ahead of their lines:
@@ -60,9 +46,13 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
     long double divisions = static_cast<long double>(d);
     for (long first = 1; first < d; first += kBatch) {
       long n = d - first < kBatch ? d - first : kBatch;
-      interpolate_run(x[s - 1], x[s], first, n, divisions, batch_x);
-      interpolate_run(y[s - 1], y[s], first, n, divisions, batch_y);
-      interpolate_run(z[s - 1], z[s], first, n, divisions, batch_z);
+      for (long i = 0; i < n; i++) {
+        long double steps = static_cast<long double>(first + i);
+        long double rest = 1.0L - steps / divisions;
+        batch_x[i] = interpolate(x[s - 1], x[s], rest, steps, divisions);
+        batch_y[i] = interpolate(y[s - 1], y[s], rest, steps, divisions);
+        batch_z[i] = interpolate(z[s - 1], z[s], rest, steps, divisions);
+      }
       for (long i = 0; i < n; i++) {
         write_node_line(spools, batch_x[i], batch_y[i], batch_z[i], wire_number, wrap16(next));
         next++;
