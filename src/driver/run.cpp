@@ -12,7 +12,7 @@
 #include "report/write_section.h"
 
 // Large: two 64 KiB blocks. Static, as the run owns it throughout.
-static SpoolPair spools = {{-1, 0, 0, {}}, {-1, 0, 0, {}}};
+static SpoolPair spools = {{-1, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, {}}};
 
 // The report is already out; this tells scripts it may be incomplete.
 static void report_missing_terminator(long line, int found) {

@@ -18,6 +18,8 @@ struct Spool {
   int fd;
   size_t used;  // bytes in block, the lead included while it is there
   size_t lead;  // bytes of padding before the data in the file
+  unsigned long long size;      // bytes written to the file
+  unsigned long long reserved;  // bytes allocated for it (all, once refused)
   alignas(kSpoolPage) char block[kSpoolBlock + kSpoolRoom];
 };
 
