@@ -23,6 +23,7 @@
 #include "platform/exact_int.h"
 #include "platform/exact_paths.h"
 #include "platform/number_format.h"
+#include "platform/pow10_table.h"
 #include "platform/real_convert.h"
 
 namespace {
@@ -417,8 +418,7 @@ uint32_t float_bits(float f) {
 // Whether digits * 10^exp10, rounded to double, is a midpoint of two
 // singles: where narrowing through a double can go wrong.
 bool double_is_single_midpoint(uint64_t digits, int exp10) {
-  double scale = 1;
-  for (int i = 0; i < (exp10 < 0 ? -exp10 : exp10); ++i) scale *= 10;  // exact to 10^22
+  double scale = kPow10Double[exp10 < 0 ? -exp10 : exp10];
   double d = exp10 < 0 ? static_cast<double>(digits) / scale : static_cast<double>(digits) * scale;
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
