@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/field_reader.h"
-#include "platform/text_input.h"
+#include "number/field_reader.h"
+#include "os/text_input.h"
 
 [[noreturn]] static void fail(const char* what, const std::string& text) {
   fprintf(stderr, "field reader fuzz: %s on \"%s\"\n", what, text.c_str());

@@ -14,13 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "driver/run.h"
-#include "platform/diagnostic.h"
-#include "platform/number_format.h"
-#include "platform/out_stream.h"
-#include "platform/run_end.h"
-#include "platform/spool_file.h"
-#include "platform/text_input.h"
+#include "wiremesh.h"
+#include "number/general_format.h"
+#include "os/diagnostic.h"
 
 // Reports past this size take too long to be worth a fuzzing iteration.
 constexpr unsigned long long kSpoolLimit = 1 << 20;
@@ -122,8 +118,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   out_fd = memfd_create("stdout", 0);
   err_fd = memfd_create("stderr", 0);
   if (out_fd < 0 || err_fd < 0) abort();
-  set_run_end_hook(unwind);
-  diagnostic_attach_fd(err_fd);
   return 0;
 }
 
@@ -131,17 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ftruncate(out_fd, 0) != 0 || ftruncate(err_fd, 0) != 0) abort();
   lseek(out_fd, 0, SEEK_SET);
   lseek(err_fd, 0, SEEK_SET);
-  input_attach_memory(reinterpret_cast<const char*>(data), size);
-  out_attach_fd(out_fd);
-  spool_set_limit(kSpoolLimit);
+  RunSetup setup = standard_run_setup();
+  setup.input_data = reinterpret_cast<const char*>(data);
+  setup.input_size = size;
+  setup.output_fd = out_fd;
+  setup.error_fd = err_fd;
+  setup.run_end_hook = unwind;
+  setup.spool_cap = kSpoolLimit;
   volatile int status;
+  // Sound as RunSetup::run_end_hook says: the run holds nothing to unwind.
   if (setjmp(run_ended) == 0) {
-    status = run_wiremesh();
+    status = run_wiremesh(setup);
   } else {
     status = ended_status;
   }
-  close_run_files();
-  if (status == kStatusOverLimit) return 0;
 
   std::string out = contents(out_fd);
   std::string err = contents(err_fd);

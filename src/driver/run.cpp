@@ -1,18 +1,38 @@
-#include "driver/run.h"
+#include "wiremesh.h"
 
 #include <cstdint>
+#include <unistd.h>
 
-#include "driver/run_state.h"
 #include "driver/wire_record.h"
-#include "platform/diagnostic.h"
-#include "platform/field_reader.h"
-#include "platform/out_stream.h"
-#include "platform/text_input.h"
+#include "number/field_reader.h"
+#include "os/diagnostic.h"
+#include "os/out_stream.h"
+#include "os/spool_file.h"
+#include "os/text_input.h"
 #include "report/spool_pair.h"
-#include "report/write_section.h"
+#include "run_state.h"
 
 // Large: two 64 KiB blocks. Static, as the run owns it throughout.
 static SpoolPair spools = {{-1, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, {}}};
+
+RunSetup standard_run_setup() {
+  return RunSetup{STDIN_FILENO, nullptr, 0, STDOUT_FILENO, STDERR_FILENO, nullptr, 0};
+}
+
+static void attach(const RunSetup& setup) {
+  // A run unwound by its hook may have left its spools open.
+  close_spool_pair(spools);
+  if (setup.input_data != nullptr) {
+    input_attach_memory(setup.input_data, setup.input_size);
+  } else {
+    input_attach_fd(setup.input_fd);
+  }
+  out_attach_fd(setup.output_fd);
+  diagnostic_attach_fd(setup.error_fd);
+  set_run_end_hook(setup.run_end_hook);
+  spool_set_limit(setup.spool_cap);
+  reset_run_state();
+}
 
 // The report is already out; this tells scripts it may be incomplete.
 static void report_missing_terminator(long line, int found) {
@@ -29,8 +49,8 @@ static void report_missing_terminator(long line, int found) {
   message_exit(&message, kStatusTruncated);
 }
 
-int run_wiremesh() {
-  reset_run_state();
+int run_wiremesh(const RunSetup& setup) {
+  attach(setup);
   int16_t node_number = 1;
   read_real_field(&max_segment_length) && read_int_field(&node_number);
   create_spool_pair(spools);
@@ -44,7 +64,7 @@ int run_wiremesh() {
   int stop_found = kInputEnd;
   for (;;) {
     input_skip_space();
-    record_line = input_line();
+    long record_line = input_line();
     if (!read_int_field(&count)) {
       stopped = true;
       stop_line = input_line();
@@ -53,19 +73,14 @@ int run_wiremesh() {
     }
     read_int_field(&min_divisions);
     if (count == 0) break;
-    process_wire_record(count, min_divisions, node_number, spools);
+    process_wire_record(count, min_divisions, node_number, spools, record_line);
   }
 
   write_section(spools, 0);
   write_section(spools, 1);
   out_flush();
   input_release();
-  close_run_files();
+  close_spool_pair(spools);
   if (stopped) report_missing_terminator(stop_line, stop_found);
   return kStatusDone;
-}
-
-void close_run_files() {
-  spool_close(&spools.node_spool);
-  spool_close(&spools.segment_spool);
 }

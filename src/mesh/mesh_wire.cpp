@@ -1,10 +1,10 @@
 #include "mesh/mesh_wire.h"
 
-#include "driver/run_state.h"
 #include "mesh/span_divisions.h"
-#include "platform/extended_precision.h"
-#include "platform/wrap16.h"
+#include "number/extended_precision.h"
+#include "number/wrap16.h"
 #include "report/line_format.h"
+#include "run_state.h"
 
 // One coordinate of an interior point: p * (1 - j/d) + (q * j) / d, each
 // step rounded to extended, in this order; the report depends on it. A zero
@@ -23,20 +23,19 @@ static inline double interpolate(float p, float q, long double rest, long double
 // each point's divisions take longer than anything else in it, and in a
 // batch they overlap instead of every line waiting on its own.
 constexpr long kBatch = 64;
-static double batch_x[kBatch];
-static double batch_y[kBatch];
-static double batch_z[kBatch];
-// Each span's divisions, all found before any is meshed: their square roots
-// and divisions then overlap too. Whichever span ends the run, the report
-// is not written.
-static long span_division_counts[kMaxVertices];
 
 long mesh_wire(int count, const float* x, const float* y, const float* z,
                int16_t min_divisions, int16_t wire_number, int16_t first_node,
                SpoolPair& spools) {
+  // The driver refuses longer wires before reading them.
+  if (count > kMaxVertices) __builtin_trap();
   write_node_line(spools, x[0], y[0], z[0], wire_number, first_node);
   long total = 1;
   long next = first_node + 1;
+  // Each span's divisions, all found before any is meshed: their square
+  // roots and divisions then overlap too. Whichever span ends the run, the
+  // report is not written.
+  long span_division_counts[kMaxVertices];
   for (int s = 1; s < count; s++) {
     span_division_counts[s] = span_divisions(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s],
                                              max_segment_length, min_divisions, wire_number, s);
@@ -44,6 +43,9 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
   for (int s = 1; s < count; s++) {
     long d = span_division_counts[s];
     long double divisions = static_cast<long double>(d);
+    double batch_x[kBatch];
+    double batch_y[kBatch];
+    double batch_z[kBatch];
     for (long first = 1; first < d; first += kBatch) {
       long n = d - first < kBatch ? d - first : kBatch;
       for (long i = 0; i < n; i++) {
@@ -63,4 +65,12 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
     total += d;
   }
   return total;
+}
+
+void write_segments(int16_t first_node, long node_count, int16_t wire_number,
+                    SpoolPair& spools) {
+  write_segment_prefix(spools);
+  for (long k = 0; k + 1 < node_count; k++) {
+    write_segment_line(spools, wrap16(first_node + k), wrap16(first_node + k + 1), wire_number);
+  }
 }

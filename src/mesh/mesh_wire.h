@@ -12,4 +12,9 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
                int16_t min_divisions, int16_t wire_number, int16_t first_node,
                SpoolPair& spools);
 
+// Writes the wire's segment block: the prefix, then node_count - 1 segments
+// joining consecutive node numbers from first_node (16-bit wrap).
+void write_segments(int16_t first_node, long node_count, int16_t wire_number,
+                    SpoolPair& spools);
+
 #endif  // WIREMESH_MESH_MESH_WIRE_H_

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/diagnostic.h"
-#include "platform/extended_precision.h"
-#include "platform/fp_fault.h"
+#include "number/extended_precision.h"
+#include "number/general_format.h"
+#include "os/diagnostic.h"
 
 // An infinity minus an infinity of the same sign is the invalid operation.
 static long double difference(float p, float q) {
@@ -60,7 +60,8 @@ long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
   if (maximum < 0) {
     start_span_message(&message, wire, span);
     message_text(&message, "maximum segment length ");
-    message_real(&message, maximum);
+    char text[kGeneralMax];
+    message_bytes(&message, text, format_general(maximum, text));
     message_text(&message, " is negative");
     message_exit(&message, kStatusRejected);
   }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/integer_format.h"
-#include "platform/number_format.h"
+#include "number/integer_format.h"
+#include "number/general_format.h"
 
 // Lines are built in place in the spool's block: no copy per line.
 constexpr size_t kNodeLineMax = 3 * kGeneralMax + 2 * kInt16Store + 16;

@@ -1,11 +1,24 @@
 #include "report/spool_pair.h"
 
-#include "platform/out_stream.h"
-#include "report/write_section.h"
+#include "os/out_stream.h"
 
 void create_spool_pair(SpoolPair& spools) {
   // The node lines follow the report's first line, where the output is now;
   // where the segment lines will land is not known until the end.
   spool_create(&spools.node_spool, out_position() + sizeof kNodeSectionHead - 1);
   spool_create(&spools.segment_spool, 0);
+}
+
+void write_section(SpoolPair& spools, int which) {
+  Spool* spool = which == 0 ? &spools.node_spool : &spools.segment_spool;
+  out_text(which == 0 ? kNodeSectionHead : kSegmentSectionHead);
+  spool_rewind(spool);
+  // The output is the spool byte for byte, whatever its lines.
+  spool_copy_out(spool);
+  out_text("XXXX\n");
+}
+
+void close_spool_pair(SpoolPair& spools) {
+  spool_close(&spools.node_spool);
+  spool_close(&spools.segment_spool);
 }

@@ -1,7 +1,7 @@
 #ifndef WIREMESH_REPORT_SPOOL_PAIR_H_
 #define WIREMESH_REPORT_SPOOL_PAIR_H_
 
-#include "platform/spool_file.h"
+#include "os/spool_file.h"
 
 // The two tables of the report wait here until the description has been
 // read: all node lines must come before any segment line.
@@ -10,7 +10,18 @@ struct SpoolPair {
   Spool segment_spool;  // section 1
 };
 
+// The line that opens each section.
+constexpr char kNodeSectionHead[] = "GXYZ\n";
+constexpr char kSegmentSectionHead[] = "DNODE\n";
+
 // Node spool first, then segment spool.
 void create_spool_pair(SpoolPair& spools);
+
+// Copies one spool to standard output between its keyword line and "XXXX":
+// which 0 is the node section ("GXYZ"), 1 the segment section ("DNODE").
+void write_section(SpoolPair& spools, int which);
+
+// Closes both spools (harmless on spools already closed).
+void close_spool_pair(SpoolPair& spools);
 
 #endif  // WIREMESH_REPORT_SPOOL_PAIR_H_

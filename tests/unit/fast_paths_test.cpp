@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/exact_int.h"
-#include "platform/exact_paths.h"
-#include "platform/number_format.h"
-#include "platform/pow10_table.h"
-#include "platform/real_convert.h"
+#include "number/exact_int.h"
+#include "number/general_format.h"
+#include "number/pow10_table.h"
+#include "number/real_convert.h"
 
 namespace {
 

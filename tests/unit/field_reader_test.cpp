@@ -1,8 +1,8 @@
 // Text input and the %d / %f field readers on top of it.
 
-#include "platform/field_reader.h"
-#include "platform/real_convert.h"
-#include "platform/text_input.h"
+#include "number/field_reader.h"
+#include "number/real_convert.h"
+#include "os/text_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The report's 16-bit node and wire numbers.
 
-#include "platform/integer_format.h"
+#include "number/integer_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Report number formatting: 6-significant-digit general form and plain
 // integers.
 
-#include "platform/integer_format.h"
-#include "platform/number_format.h"
+#include "number/integer_format.h"
+#include "number/general_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Decimal to extended to single conversion of real fields.
 
-#include "platform/real_convert.h"
+#include "number/real_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,222 @@
+#include "number/field_reader.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "number/pow10_table.h"
+#include "number/real_convert.h"
+#include "number/wrap16.h"
+#include "os/text_input.h"
+
+// Significant digits kept; later ones only move the decimal point.
+constexpr int kKeptDigits = 18;
+// Exponent digits beyond this magnitude cannot change the result.
+constexpr int64_t kExponentLimit = 1000000000;
+
+static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Consumes the sign when there is one; true for '-'.
+static bool read_sign(bool* explicit_sign) {
+  int c = input_peek();
+  *explicit_sign = c == '+' || c == '-';
+  if (*explicit_sign) input_advance();
+  return c == '-';
+}
+
+
+// Fast paths: a field that lies wholly in the current block, ended there by
+// a character other than a carriage return or Ctrl-Z, is scanned straight
+// from the block. Anything else (a field cut by the block end, a carriage
+// return inside it, more than 18 mantissa digits, INF, NAN, an exponent
+// without digits, a failed field) returns false having consumed nothing,
+// and the character-by-character reader takes it from the start.
+
+static bool ends_field_in_block(const unsigned char* p, const unsigned char* end) {
+  return p < end && *p != '\r' && *p != 0x1a;
+}
+
+// Digits are taken eight at a time from a word loaded at p (the block is
+// padded for it). Returns how many of the bytes from p, at most eight and
+// never past end, are digits, and stores their value.
+static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t* value) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+  // A byte is zero here exactly when it is a digit, up to the first byte
+  // that is not (the carry of the addition runs only towards later bytes).
+  uint64_t other = ((word & 0xF0F0F0F0F0F0F0F0ull) |
+                    (((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+                   0x3333333333333333ull;
+  int count = other == 0 ? 8 : __builtin_ctzll(other) >> 3;
+  if (end - p < count) count = static_cast<int>(end - p);
+  if (count == 0) {
+    *value = 0;
+    return 0;
+  }
+  // The digits' values, most significant in the low byte, moved up so that
+  // the bytes below them are leading zeros; then pairs, fours and eights
+  // are combined with multiplies.
+  uint64_t v = (word - 0x3030303030303030ull) << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+       ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >> 32;
+  *value = v;
+  return count;
+}
+
+// Signs are a coin toss in real data: stepped over without a branch.
+static bool scan_sign(const unsigned char** p, const unsigned char* end) {
+  unsigned char c = *p < end ? **p : 0;
+  *p += (c == '-') | (c == '+');
+  return c == '-';
+}
+
+static bool scan_int(int16_t* value) {
+  const unsigned char* p = input_span_begin();
+  const unsigned char* end = input_span_end();
+  bool negative = scan_sign(&p, end);
+  uint64_t run;
+  int count = digit_run(p, end, &run);
+  if (count == 0) return false;
+  // Only the low 16 bits count, so 32-bit wrapping is harmless.
+  uint32_t accumulated = static_cast<uint32_t>(run);
+  for (p += count; count == 8; p += count) {
+    count = digit_run(p, end, &run);
+    accumulated = accumulated * static_cast<uint32_t>(kPow10Integer[count]) + static_cast<uint32_t>(run);
+  }
+  if (!ends_field_in_block(p, end)) return false;
+  if (negative) accumulated = 0u - accumulated;
+  *value = wrap16(static_cast<long>(accumulated));
+  input_take_span(p);
+  return true;
+}
+
+// Appends the run of digits at *p to digits, counting them in count; false
+// when the mantissa passes kKeptDigits digits.
+static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* end,
+                                 uint64_t* digits, int* count) {
+  int length;
+  do {
+    uint64_t run;
+    length = digit_run(*p, end, &run);
+    *count += length;
+    if (*count > kKeptDigits) return false;
+    *digits = *digits * kPow10Integer[length] + run;
+    *p += length;
+  } while (length == 8);
+  return true;
+}
+
+static bool scan_real(float* value) {
+  const unsigned char* p = input_span_begin();
+  const unsigned char* end = input_span_end();
+  bool negative = scan_sign(&p, end);
+  // With at most 18 mantissa digits every one is kept, leading zeros
+  // included (they add nothing), so the value is digits * 10^-fraction.
+  uint64_t digits = 0;
+  int count = 0;
+  int fraction = 0;
+  if (!scan_mantissa_digits(&p, end, &digits, &count)) return false;
+  if (p < end && *p == '.') {
+    p++;
+    int before = count;
+    if (!scan_mantissa_digits(&p, end, &digits, &count)) return false;
+    fraction = count - before;
+  }
+  if (count == 0) return false;
+  uint64_t run;
+  int length;
+  int64_t exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    p++;
+    int64_t exponent_negative = scan_sign(&p, end);
+    // Up to seven exponent digits here; longer ones go the long way.
+    length = digit_run(p, end, &run);
+    if (length == 0 || length == 8) return false;
+    p += length;
+    exponent = (static_cast<int64_t>(run) ^ -exponent_negative) + exponent_negative;
+  }
+  if (!ends_field_in_block(p, end)) return false;
+  *value = decimal_to_single(negative, digits, exponent - fraction);
+  input_take_span(p);
+  return true;
+}
+
+bool read_int_field(int16_t* value) {
+  input_skip_space();
+  if (scan_int(value)) return true;
+  bool explicit_sign;
+  bool negative = read_sign(&explicit_sign);
+  if (!is_digit(input_peek())) return false;
+  uint32_t accumulated = 0;
+  for (int c = input_peek(); is_digit(c); c = input_peek()) {
+    accumulated = accumulated * 10u + static_cast<uint32_t>(c - '0');
+    input_advance();
+  }
+  if (negative) accumulated = 0u - accumulated;
+  *value = wrap16(static_cast<long>(accumulated));
+  return true;
+}
+
+// Matches the rest of "INF" or "NAN" after its first letter was seen.
+static bool read_word(const char* word) {
+  for (const char* p = word; *p != '\0'; p++) {
+    if (input_peek() != *p) return false;
+    input_advance();
+  }
+  return true;
+}
+
+bool read_real_field(float* value) {
+  input_skip_space();
+  if (scan_real(value)) return true;
+  bool explicit_sign;
+  bool negative = read_sign(&explicit_sign);
+  int c = input_peek();
+  if (explicit_sign && (c == 'I' || c == 'N')) {
+    if (c == 'I' ? !read_word("INF") : !read_word("NAN")) return false;
+    float special = c == 'I' ? HUGE_VALF : std::nanf("");
+    *value = negative ? -special : special;
+    return true;
+  }
+
+  uint64_t digits = 0;
+  int kept = 0;
+  int64_t exponent = 0;  // power of ten applied to digits
+  bool any_digit = false;
+  bool seen_point = false;
+  for (;; c = input_peek()) {
+    if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else if (is_digit(c)) {
+      any_digit = true;
+      if (digits == 0 && c == '0') {
+        if (seen_point) exponent--;  // leading zero: only places the point
+      } else if (kept < kKeptDigits) {
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        kept++;
+        if (seen_point) exponent--;
+      } else if (!seen_point) {
+        exponent++;  // dropped digit before the point
+      }
+    } else {
+      break;
+    }
+    input_advance();
+  }
+  if (!any_digit) return false;
+
+  if (c == 'e' || c == 'E') {
+    input_advance();
+    bool exponent_sign;
+    bool exponent_negative = read_sign(&exponent_sign);
+    int64_t written = 0;
+    for (c = input_peek(); is_digit(c); c = input_peek()) {
+      if (written < kExponentLimit) written = written * 10 + (c - '0');
+      input_advance();
+    }
+    // An 'e' with no digits is consumed and ignored.
+    exponent += exponent_negative ? -written : written;
+  }
+  *value = decimal_to_single(negative, digits, exponent);
+  return true;
+}

@@ -1,0 +1,243 @@
+#include "number/real_convert.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "number/exact_int.h"
+#include "number/extended_precision.h"
+#include "number/pow10_table.h"
+
+// decimal_to_extended() rounds digits * 10^p (digits < 10^19) to the 64-bit
+// significand of the extended format, to nearest, ties to even.
+//
+// |p| <= 27: 10^p is exact in the 64-bit significand (5^27 is below 2^63),
+// so one hardware multiply or divide rounds correctly in a single step.
+//
+// Other p in reach of a single (-58 to 38): w = digits * 2^n normalised to
+// [2^63, 2^64), and 10^p = (T + d) * 2^t from the 128-bit truncated table,
+// 0 <= d < 1. The exact value is X * 2^(t-n) with X = w T + w d, and the
+// computed 192-bit product P = w T gives X in [P, P + 2^64) (w d < 2^64).
+// P is in [2^190, 2^192); below 2^191 it is doubled (with its error bound),
+// so its top 64 bits p2 are the significand candidate and the 128 bits p1:p0
+// below them the rest R, with half point H = 2^127 and X - P < 2^65.
+//  - p >= 0: d = 0 (5^p < 2^128), X = P, so R decides exactly, ties to even.
+//  - p < 0: d > 0, so X > P. R >= H (p1 >= 2^63): the rest of X is above H,
+//    round up (if R + w d reaches 2^128, X's top bits are p2 + 1 and its
+//    rest is below 2^65, which rounds to the same thing; likewise when X
+//    passes 2^191 from a P below it). p1 < 2^63 - 2: R + 2^65 <= H, the rest
+//    of X is below H, round down. Otherwise (p1 = 2^63 - 1 or 2^63 - 2) X
+//    may lie within 2^65 of the half point and the exact path decides. (None
+//    is an exact tie: that would need 5^-p to divide digits; 5^28 > 10^19.)
+// Everything else out of the fast paths goes to the exact big-integer path.
+constexpr int kExactPow10Max = 27;
+static_assert(LDBL_MANT_DIG == 64, "x87 extended long double");
+
+static const long double kPow10[kExactPow10Max + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// Number of decimal digits of digits > 0.
+static int decimal_length(uint64_t digits) {
+  // floor(bits * log10(2)) is the length or one less.
+  int bits = 64 - __builtin_clzll(digits);
+  int guess = (bits * 1233) >> 12;
+  return guess + (digits >= kPow10Integer[guess] ? 1 : 0);
+}
+
+// Rounds a 64-bit significand with its round and sticky bits, ties to even,
+// and scales it by 2^shift.
+static long double round_significand(uint64_t top, bool round_bit, bool sticky, int shift) {
+  if (round_bit && (sticky || (top & 1) != 0)) {
+    top++;
+    if (top == 0) {  // carried out of 64 bits
+      top = 1ull << 63;
+      shift++;
+    }
+  }
+  return std::ldexp(static_cast<long double>(top), shift);
+}
+
+static long double scale_up_exact(uint64_t digits, int power) {
+  ExactInt value;
+  exact_set(&value, digits);
+  exact_mul_pow10(&value, power);
+  int length = exact_bit_length(&value);
+  int drop = length - 64;
+  if (drop < 0) drop = 0;
+  uint64_t top = 0;
+  for (int bit = length - 1; bit >= drop; bit--) top = (top << 1) | (exact_bit(&value, bit) ? 1 : 0);
+  if (drop == 0) return static_cast<long double>(top);
+  return round_significand(top, exact_bit(&value, drop - 1), exact_any_below(&value, drop - 1), drop);
+}
+
+static long double scale_down_exact(uint64_t digits, int power) {
+  ExactInt numerator;
+  ExactInt denominator;
+  exact_set(&numerator, digits);
+  exact_set(&denominator, 1);
+  exact_mul_pow10(&denominator, power);
+  // Scale the numerator so that the quotient has 65 or 66 bits: 64 for the
+  // significand, at least one more for rounding, the remainder for sticky.
+  int shift = 65 + exact_bit_length(&denominator) - exact_bit_length(&numerator);
+  exact_shift_left(&numerator, shift);
+  unsigned __int128 quotient = exact_divide(&numerator, &denominator, 67);
+  bool sticky = !exact_is_zero(&numerator);
+  int extra = 1;
+  if ((quotient >> 65) != 0) extra = 2;
+  uint64_t top = static_cast<uint64_t>(quotient >> extra);
+  bool round_bit = ((quotient >> (extra - 1)) & 1) != 0;
+  if (extra == 2 && (quotient & 1) != 0) sticky = true;
+  return round_significand(top, round_bit, sticky, extra - shift);
+}
+
+// Out of reach of a finite, non-zero single: no exact work needed.
+// (Compared without adding to exp10, which may be any int64_t.)
+static bool beyond_single(uint64_t digits, int64_t exp10, long double* out) {
+  // Only exponents outside [-40, 20] can reach either bound with at most 19
+  // digits; the digit count is then needed.
+  if (exp10 >= -40 && exp10 <= 20) return false;
+  int length = decimal_length(digits);
+  if (exp10 >= 40 - length) {
+    *out = HUGE_VALL;
+    return true;
+  }
+  if (exp10 <= -40 - length) {
+    *out = 0.0L;
+    return true;
+  }
+  return false;
+}
+
+// The cases both paths share: zero, values out of reach of a finite
+// non-zero single, and powers of ten small enough for one exact x87 step.
+static bool decimal_to_extended_direct(uint64_t digits, int64_t exp10, long double* out) {
+  if (digits == 0) {
+    *out = 0.0L;
+    return true;
+  }
+  if (beyond_single(digits, exp10, out)) return true;
+  if (exp10 >= 0 && exp10 <= kExactPow10Max) {
+    *out = static_cast<long double>(digits) * kPow10[exp10];
+    return true;
+  }
+  if (exp10 < 0 && -exp10 <= kExactPow10Max) {
+    *out = static_cast<long double>(digits) / kPow10[-exp10];
+    return true;
+  }
+  return false;
+}
+
+static long double scale_exact(uint64_t digits, int power) {
+  return power > 0 ? scale_up_exact(digits, power) : scale_down_exact(digits, -power);
+}
+
+long double decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
+  long double value;
+  if (decimal_to_extended_direct(digits, exp10, &value)) return value;
+  return scale_exact(digits, static_cast<int>(exp10));
+}
+
+// digits * 10^power for 0 < digits < 10^19 and power in the table's range;
+// false when the exact path must decide (see the top of the file).
+static bool scale_fast(uint64_t digits, int power, long double* out) {
+  typedef unsigned __int128 U128;
+  int normalise = __builtin_clzll(digits);
+  uint64_t w = digits << normalise;
+  const Pow10Entry& p = pow10_entry(power);
+  U128 low = static_cast<U128>(w) * p.low;
+  U128 high = static_cast<U128>(w) * p.high;
+  U128 middle = static_cast<U128>(static_cast<uint64_t>(high)) + (low >> 64);
+  uint64_t p0 = static_cast<uint64_t>(low);
+  uint64_t p1 = static_cast<uint64_t>(middle);
+  uint64_t p2 = static_cast<uint64_t>(high >> 64) + static_cast<uint64_t>(middle >> 64);
+  // P = p2:p1:p0. Below 2^191, double it (and the error bound with it) so
+  // that the significand candidate is always p2 and the rest p1:p0, half
+  // point 2^127, error below 2^65. Done without branches: the top bit is a
+  // coin toss on real data.
+  int low_half = static_cast<int>(1 - (p2 >> 63));
+  p2 = (p2 << low_half) | ((p1 >> 63) & low_half);
+  p1 = (p1 << low_half) | ((p0 >> 63) & low_half);
+  p0 <<= low_half;
+  int shift = pow10_exponent(power) - normalise + 128 - low_half;  // value ~ p2 * 2^shift
+  const uint64_t kHalf = 1ull << 63;  // p1 at the half point
+  uint64_t up;
+  if (power >= 0) {
+    // 10^power is exact in the table, so P is the exact product.
+    up = p1 > kHalf || (p1 == kHalf && (p0 != 0 || (p2 & 1) != 0));
+  } else {
+    // The exact value is above P by less than 2^65 = 2 units of p1.
+    if (p1 == kHalf - 1 || p1 == kHalf - 2) return false;
+    up = p1 >> 63;
+  }
+  uint64_t top = p2 + up;
+  if (top == 0) {  // carried out of 64 bits
+    top = 1ull << 63;
+    shift++;
+  }
+  // top * 2^shift is exact (the value is far from the extended limits). The
+  // power of two is built as a double: assembling the result's own bytes
+  // would make its load wait on two separate stores.
+  uint64_t scale_bits = static_cast<uint64_t>(shift + 1023) << 52;
+  double scale;
+  memcpy(&scale, &scale_bits, sizeof scale);
+  *out = static_cast<long double>(top) * scale;
+  return true;
+}
+
+long double decimal_to_extended(uint64_t digits, int64_t exp10) {
+  long double value;
+  if (decimal_to_extended_direct(digits, exp10, &value)) return value;
+  int power = static_cast<int>(exp10);  // within about [-59, 39] here
+  if (scale_fast(digits, power, &value)) return value;
+  return scale_exact(digits, power);
+}
+
+float extended_to_single(long double value) {
+  long double magnitude = std::fabs(value);
+  // The common case first: the normal single range rounds as usual.
+  if (magnitude >= 0x1p-126L && magnitude < 0x1p127L) return static_cast<float>(value);
+  if (std::isnan(value)) return static_cast<float>(value);
+  if (magnitude >= 0x1p128L) return std::signbit(value) ? -HUGE_VALF : HUGE_VALF;
+  if (magnitude >= 0x1p127L) {
+    // The top binade is truncated to its 24-bit grid rather than rounded,
+    // so it stays finite.
+    float kept = static_cast<float>(std::ldexp(std::floor(std::ldexp(magnitude, -104)), 104));
+    return std::signbit(value) ? -kept : kept;
+  }
+  if (magnitude != 0 && magnitude < 0x1p-126L) return std::signbit(value) ? -0.0f : 0.0f;
+  return static_cast<float>(value);
+}
+
+// The common case without the x87. With digits below 2^53 and |exp10| <= 22
+// both operands are exact doubles, so one multiply or divide gives d, the
+// exact value x rounded to double: |x - d| is at most half of d's last
+// place. Rounding x to single in two steps, through extended (the rule) or
+// through d, can differ from rounding it once only when the first step
+// lands on a midpoint of two singles. Unless d is such a midpoint itself
+// (its 29 bits below a single's are 1 then zeros), every midpoint is at
+// least a last place of d from d, so at least half of one (2^10 extended
+// last places) from x: extended rounding cannot reach it, d is on the same
+// side of it as x, and both ways give d rounded to single. Non-zero values
+// here lie between 10^-22 and 2^53 * 10^22 (below 2^127), where narrowing
+// is plain rounding.
+static bool decimal_to_single_double(uint64_t digits, int64_t exp10, double* out) {
+  if (digits == 0 || digits >= (1ull << 53) || exp10 < -22 || exp10 > 22) return false;
+  double scale = kPow10Double[exp10 < 0 ? -exp10 : exp10];
+  double d = exp10 < 0 ? static_cast<double>(digits) / scale : static_cast<double>(digits) * scale;
+  uint64_t bits;
+  memcpy(&bits, &d, sizeof bits);
+  if ((bits & ((1ull << 29) - 1)) == (1ull << 28)) return false;
+  *out = d;
+  return true;
+}
+
+float decimal_to_single(bool negative, uint64_t digits, int64_t exp10) {
+  double near;
+  if (decimal_to_single_double(digits, exp10, &near)) {
+    return static_cast<float>(negative ? -near : near);
+  }
+  long double value = decimal_to_extended(digits, exp10);
+  return extended_to_single(negative ? -value : value);
+}

@@ -1,0 +1,131 @@
+#include "os/spool_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "os/diagnostic.h"
+#include "os/out_stream.h"
+
+static const char* spool_directory() {
+  const char* dir = getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
+
+[[noreturn]] static void fail_create(const char* dir, int error) {
+  Message message;
+  message_start(&message);
+  message_text(&message, "cannot create temporary file in ");
+  message_text(&message, dir);
+  message_text(&message, ": ");
+  message_text(&message, strerror(error));
+  message_exit(&message, kStatusRejected);
+}
+
+void spool_create(Spool* spool, size_t lead) {
+  const char* dir = spool_directory();
+  spool->lead = lead % kSpoolPage;
+  spool->used = spool->lead;
+  spool->size = 0;
+  spool->reserved = 0;
+  spool->fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (spool->fd >= 0) return;
+  int error = errno;
+  // File systems without unnamed files: make a named one and unlink it.
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) fail_create(dir, error);
+  char path[PATH_MAX];
+  static const char kPattern[] = "/wiremesh.XXXXXX";
+  size_t dir_length = strlen(dir);
+  if (dir_length + sizeof kPattern > sizeof path) fail_create(dir, ENAMETOOLONG);
+  memcpy(path, dir, dir_length);
+  memcpy(path + dir_length, kPattern, sizeof kPattern);
+  spool->fd = mkostemp(path, O_CLOEXEC);
+  if (spool->fd < 0) fail_create(dir, errno);
+  unlink(path);
+}
+
+static unsigned long long spool_limit;
+static unsigned long long spool_total;
+
+[[noreturn]] static void fail_over_limit() {
+  Message message;
+  message_start(&message);
+  message_text(&message, "temporary files would pass the cap of ");
+  message_integer(&message, static_cast<long long>(spool_limit));
+  message_text(&message, " bytes");
+  message_exit(&message, kStatusRejected);
+}
+
+void spool_set_limit(unsigned long long bytes) {
+  spool_limit = bytes;
+  spool_total = 0;
+}
+
+void spool_close(Spool* spool) {
+  if (spool->fd >= 0) close(spool->fd);
+  spool->fd = -1;
+  spool->used = 0;
+  spool->lead = 0;
+}
+
+// Allocating the file's blocks ahead, a few MiB at a time, costs the file
+// system less than allocating them page by page as the writes come (a
+// third less system time on ext4). Only an economy: once refused, it is not
+// asked again.
+static void reserve_ahead(Spool* spool, size_t length) {
+  constexpr unsigned long long kReserveStep = 4 << 20;
+  if (spool->size + length <= spool->reserved) return;
+  if (fallocate(spool->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(spool->reserved),
+                static_cast<off_t>(kReserveStep)) != 0) {
+    spool->reserved = ~0ull;
+    return;
+  }
+  spool->reserved += kReserveStep;
+}
+
+static void write_out(Spool* spool, size_t length) {
+  reserve_ahead(spool, length);
+  spool->size += length;
+  spool_total += length;
+  if (spool_limit != 0 && spool_total > spool_limit) fail_over_limit();
+  int error = write_all(spool->fd, spool->block, length);
+  if (error != 0) fail_with_errno("cannot write temporary file", error, kStatusRejected);
+}
+
+void spool_write_block(Spool* spool) {
+  write_out(spool, kSpoolBlock);
+  spool->used -= kSpoolBlock;
+  memcpy(spool->block, spool->block + kSpoolBlock, spool->used);
+}
+
+void spool_rewind(Spool* spool) {
+  write_out(spool, spool->used);
+  spool->used = 0;
+  if (lseek(spool->fd, static_cast<off_t>(spool->lead), SEEK_SET) < 0) {
+    fail_with_errno("cannot rewind temporary file", errno, kStatusRejected);
+  }
+}
+
+void spool_copy_out(Spool* spool) {
+  constexpr size_t kReleaseStep = 8 << 20;
+  // Into a pipe or a socket the copied pages may still be on their way, so
+  // only a regular file's copy lets them go.
+  bool release = out_is_regular_file();
+  off_t released = 0;
+  off_t done = static_cast<off_t>(spool->lead);
+  for (;;) {
+    size_t copied = out_copy_file(spool->fd, kReleaseStep, spool->block, kSpoolBlock);
+    if (copied == 0) return;
+    done += static_cast<off_t>(copied);
+    if (release) {
+      // Only an economy: a file system that cannot punch holes keeps them.
+      fallocate(spool->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, released,
+                done - released);
+      released = done;
+    }
+    if (copied < kReleaseStep) return;
+  }
+}

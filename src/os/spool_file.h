@@ -1,0 +1,61 @@
+#ifndef WIREMESH_OS_SPOOL_FILE_H_
+#define WIREMESH_OS_SPOOL_FILE_H_
+
+#include <cstddef>
+
+// Scratch files that hold report data until the description has been read.
+// They have no name from the start (or lose it at once), so they vanish
+// however the run ends. Written in large blocks, read back once.
+
+constexpr size_t kSpoolBlock = 1 << 16;
+constexpr size_t kSpoolPage = 4096;
+// Room past the block for the line that crosses its end. The kernel copies
+// whole pages fastest, so the file is written a block at a time and what
+// overflows moves to the front.
+constexpr size_t kSpoolRoom = 256;
+
+struct Spool {
+  int fd;
+  size_t used;  // bytes in block, the lead included while it is there
+  size_t lead;  // bytes of padding before the data in the file
+  unsigned long long size;      // bytes written to the file
+  unsigned long long reserved;  // bytes allocated for it (all, once refused)
+  alignas(kSpoolPage) char block[kSpoolBlock + kSpoolRoom];
+};
+
+// Creates the file in $TMPDIR, or /tmp when that is unset or empty. The
+// data starts at file offset lead (below kSpoolPage): a copy runs at full
+// speed only between offsets at the same place within their pages, so the
+// lead is where in a page the data will land in the output.
+void spool_create(Spool* spool, size_t lead);
+// Writes out the first kSpoolBlock bytes of the block.
+void spool_write_block(Spool* spool);
+
+// At least kSpoolRoom bytes at the end of the block; the caller fills what
+// it needs and then calls spool_commit with what it used. Lets the line
+// formats build lines in place.
+inline char* spool_reserve(Spool* spool) {
+  if (spool->used >= kSpoolBlock) spool_write_block(spool);
+  return spool->block + spool->used;
+}
+
+inline void spool_commit(Spool* spool, size_t length) { spool->used += length; }
+
+// Writes out the rest and rewinds to the data, ready to be read back from
+// spool->fd.
+void spool_rewind(Spool* spool);
+
+// Copies the rewound spool to the output. When the output is a regular
+// file, the spool's storage is given back to the file system as it goes:
+// nothing reads a spool twice, and a large report then never holds two
+// copies of itself in the page cache.
+void spool_copy_out(Spool* spool);
+
+void spool_close(Spool* spool);
+
+// Caps the bytes all spools together may take; a run that needs more is
+// refused (status 2, one line on standard error). Lets a fuzzer skip
+// descriptions whose report would be gigabytes long; 0 removes the cap.
+void spool_set_limit(unsigned long long bytes);
+
+#endif  // WIREMESH_OS_SPOOL_FILE_H_

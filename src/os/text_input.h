@@ -1,0 +1,99 @@
+#ifndef WIREMESH_OS_TEXT_INPUT_H_
+#define WIREMESH_OS_TEXT_INPUT_H_
+
+#include <cstddef>
+
+// The description stream: standard input read as text, in large blocks.
+// Carriage returns are dropped wherever they stand and the first Ctrl-Z byte
+// ends the input, so the field readers never see either.
+
+constexpr int kInputEnd = -1;
+
+// Starts reading from a file descriptor (standard input in the program).
+void input_attach_fd(int fd);
+
+// Starts reading from a byte string that must outlive the reads (tests).
+void input_attach_memory(const char* data, size_t size);
+
+// Bytes readable past the end of the block's input (their values are
+// meaningless): a scanner may load a word at any position before the end.
+constexpr size_t kInputPadding = 16;
+
+// The current block; only the inline functions below use these directly.
+extern const unsigned char* input_block_data;
+extern size_t input_block_next;
+extern size_t input_block_used;
+extern long input_line_count;
+extern int input_last_consumed;
+int input_peek_slow();
+
+// The next character, or kInputEnd. Does not consume it.
+inline int input_peek() {
+  if (input_block_next < input_block_used) {
+    int c = input_block_data[input_block_next];
+    if (c != '\r' && c != 0x1a) return c;
+  }
+  return input_peek_slow();
+}
+
+// Consumes the character input_peek() returned.
+inline void input_advance() {
+  int c = input_peek();
+  if (c == kInputEnd) return;
+  input_block_next++;
+  input_last_consumed = c;
+  if (c == '\n') input_line_count++;
+}
+
+// The unread bytes of the current block, for scanners that take a whole
+// field at once. They may hold carriage returns and Ctrl-Z: a scanner that
+// meets either must leave the field to input_peek() and input_advance().
+inline const unsigned char* input_span_begin() { return input_block_data + input_block_next; }
+inline const unsigned char* input_span_end() { return input_block_data + input_block_used; }
+
+// Consumes the span's bytes up to end, which hold no line feed, carriage
+// return or Ctrl-Z.
+inline void input_take_span(const unsigned char* end) {
+  input_block_next = static_cast<size_t>(end - input_block_data);
+  input_last_consumed = end[-1];
+}
+
+// Kinds of bytes for the white space skipper.
+enum : unsigned char { kInputPlain, kInputSpace, kInputSpecial };
+extern const unsigned char* const input_char_kind;
+void input_skip_space_run();
+
+// Skips space, tab, line feed, vertical tab and form feed. Fields are most
+// often apart by one such character, taken here; longer runs, carriage
+// returns, Ctrl-Z and the block's end go the long way.
+inline void input_skip_space() {
+  size_t next = input_block_next;
+  if (next + 1 < input_block_used) {
+    unsigned char c = input_block_data[next];
+    unsigned char kind = input_char_kind[c];
+    if (kind == kInputPlain) return;
+    if (kind == kInputSpace && input_char_kind[input_block_data[next + 1]] == kInputPlain) {
+      input_block_next = next + 1;
+      input_last_consumed = c;
+      if (c == '\n') input_line_count++;
+      return;
+    }
+  }
+  input_skip_space_run();
+}
+
+// Line number (from 1) of the next character. At the end of the input it is
+// the line of the last character read, so a final line feed does not count
+// as the start of a new line.
+long input_line();
+
+// Raw bytes of the source passed so far, carriage returns included
+// (fuzzers use it to find the text of a field).
+unsigned long long input_offset();
+
+// Gives back to a seekable input what was read ahead but not consumed, so
+// that a following reader of the same file starts right after the
+// terminator. Harmless on pipes and terminals.
+void input_release();
+
+#endif  // WIREMESH_OS_TEXT_INPUT_H_
