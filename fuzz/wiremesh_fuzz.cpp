@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volatile int status;
   // Sound as RunSetup::run_end_hook says: the run holds nothing to unwind.
   if (setjmp(run_ended) == 0) {
-    status = run_wiremesh(setup);
+    status = run_wiremesh(setup, default_run_options());
   } else {
     status = ended_status;
   }

@@ -30,9 +30,18 @@ struct RunSetup {
 // Standard input, output and error, exit at the end, no cap.
 RunSetup standard_run_setup();
 
+// What the user asked for on the command line.
+struct RunOptions {
+  const char* input_name;  // the FILE operand, or "<stdin>"
+  bool check;              // --check: findings instead of a report
+};
+
+// No options: read standard input, write the report.
+RunOptions default_run_options();
+
 // One whole run: reads the description, writes the report and returns the
 // exit status of a run that reached its end (0, or 1 when the terminator was
 // missing). Failures end the run through end_run().
-int run_wiremesh(const RunSetup& setup);
+int run_wiremesh(const RunSetup& setup, const RunOptions& options);
 
 #endif  // WIREMESH_WIREMESH_H_

@@ -19,6 +19,8 @@ RunSetup standard_run_setup() {
   return RunSetup{STDIN_FILENO, nullptr, 0, STDOUT_FILENO, STDERR_FILENO, nullptr, 0};
 }
 
+RunOptions default_run_options() { return RunOptions{"<stdin>", false}; }
+
 static void attach(const RunSetup& setup) {
   // A run unwound by its hook may have left its spools open.
   close_spool_pair(spools);
@@ -49,7 +51,8 @@ static void report_missing_terminator(long line, int found) {
   message_exit(&message, kStatusTruncated);
 }
 
-int run_wiremesh(const RunSetup& setup) {
+int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
+  (void)options;  // --check is not read yet
   attach(setup);
   int16_t node_number = 1;
   read_real_field(&max_segment_length) && read_int_field(&node_number);

@@ -1,0 +1,100 @@
+#include "driver/options.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <getopt.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+static const char kUsage[] =
+    "Usage: wiremesh [OPTION]... [FILE]\n"
+    "Cut the wires of a description into segments and write the node and\n"
+    "segment report on standard output.\n"
+    "\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "  -c, --check    check the description: print its findings and a summary\n"
+    "                 instead of the report\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 terminator missing (the report covers what was\n"
+    "read), 2 description refused or input/output failed, 3 arithmetic fault.\n"
+    "With --check: 0 no findings, 1 warnings only, 2 errors.\n"
+    "See wiremesh(1) for the description and report formats.\n";
+
+static const char kVersion[] = "wiremesh " WIREMESH_VERSION "\n";
+
+enum { kOptionVersion = 256 };
+
+static const struct option kLongOptions[] = {
+    {"check", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kOptionVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Usage errors are the user's to fix: one line saying what, one saying where
+// to look. stdio is fine here: nothing of the run has started.
+static OptionsOutcome usage_error(int* status, const char* format, const char* what) {
+  fprintf(stderr, "wiremesh: ");
+  fprintf(stderr, format, what);
+  fprintf(stderr, "\nTry 'wiremesh --help'.\n");
+  *status = kStatusUsage;
+  return kOptionsExit;
+}
+
+static OptionsOutcome answer(int* status, const char* text) {
+  fputs(text, stdout);
+  *status = fflush(stdout) == 0 && !ferror(stdout) ? 0 : kStatusUsage;
+  return kOptionsExit;
+}
+
+OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* input_fd,
+                             int* status) {
+  *options = default_run_options();
+  *input_fd = STDIN_FILENO;
+  opterr = 0;  // the messages are ours, with the program's own name
+  optind = 1;
+  for (;;) {
+    int previous = optind;
+    int option = getopt_long(argc, argv, "ch", kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'c':
+        options->check = true;
+        break;
+      case 'h':
+        return answer(status, kUsage);
+      case kOptionVersion:
+        return answer(status, kVersion);
+      default: {
+        // optind has moved past the offending word, or stays on it when a
+        // short option cluster goes on.
+        const char* word = argv[optind > previous ? optind - 1 : previous];
+        if (optopt != 0 && word[0] == '-' && word[1] != '-') {
+          char text[2] = {static_cast<char>(optopt), '\0'};
+          return usage_error(status, "invalid option -- '%s'", text);
+        }
+        if (optopt != 0 && strncmp(word, "--", 2) == 0 && strchr(word, '=') != nullptr) {
+          return usage_error(status, "option takes no argument: '%s'", word);
+        }
+        return usage_error(status, "unrecognized option '%s'", word);
+      }
+    }
+  }
+  if (argc - optind > 1) return usage_error(status, "extra operand '%s'", argv[optind + 1]);
+  if (optind < argc && strcmp(argv[optind], "-") != 0) {
+    const char* path = argv[optind];
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      fprintf(stderr, "wiremesh: cannot open %s: %s\n", path, strerror(errno));
+      *status = kStatusUsage;
+      return kOptionsExit;
+    }
+    *input_fd = fd;
+    options->input_name = path;
+  }
+  return kOptionsRun;
+}
