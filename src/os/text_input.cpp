@@ -11,11 +11,7 @@ constexpr size_t kInputBlock = 1 << 16;
 // Page-aligned: reads into misaligned buffers are markedly slower. The
 // padding lets scanners load a whole word at any position of the block.
 alignas(4096) static unsigned char block[kInputBlock + kInputPadding];
-const unsigned char* input_block_data = block;
-size_t input_block_next;  // index of the next unread byte
-size_t input_block_used;  // bytes of the block that hold input
-long input_line_count;    // line feeds consumed
-int input_last_consumed;
+InputCursor input_cursor = {block, 0, 0, 0, kInputEnd};
 
 static unsigned long long before_block;  // source bytes of earlier blocks
 static bool ended;                       // end of file, or a Ctrl-Z was met
@@ -27,12 +23,12 @@ static void start(int fd, const char* data, size_t size) {
   source_fd = fd;
   memory_data = data;
   memory_left = size;
-  input_block_used = 0;
-  input_block_next = 0;
+  input_cursor.used = 0;
+  input_cursor.next = 0;
   before_block = 0;
   ended = false;
-  input_line_count = 0;
-  input_last_consumed = kInputEnd;
+  input_cursor.line_count = 0;
+  input_cursor.last_consumed = kInputEnd;
 }
 
 void input_attach_fd(int fd) { start(fd, nullptr, 0); }
@@ -40,36 +36,36 @@ void input_attach_fd(int fd) { start(fd, nullptr, 0); }
 void input_attach_memory(const char* data, size_t size) { start(-1, data, size); }
 
 static void refill() {
-  before_block += input_block_used;
-  input_block_next = 0;
-  input_block_used = 0;
+  before_block += input_cursor.used;
+  input_cursor.next = 0;
+  input_cursor.used = 0;
   if (source_fd < 0) {
     size_t take = memory_left < kInputBlock ? memory_left : kInputBlock;
     memcpy(block, memory_data, take);
     memory_data += take;
     memory_left -= take;
-    input_block_used = take;
+    input_cursor.used = take;
   } else {
     ssize_t got;
     do {
       got = read(source_fd, block, kInputBlock);
     } while (got < 0 && errno == EINTR);
     if (got < 0) fail_with_errno("cannot read standard input", errno, kStatusRejected);
-    input_block_used = static_cast<size_t>(got);
+    input_cursor.used = static_cast<size_t>(got);
   }
-  if (input_block_used == 0) ended = true;
+  if (input_cursor.used == 0) ended = true;
 }
 
 int input_peek_slow() {
   for (;;) {
     if (ended) return kInputEnd;
-    if (input_block_next == input_block_used) {
+    if (input_cursor.next == input_cursor.used) {
       refill();
       continue;
     }
-    unsigned char c = block[input_block_next];
+    unsigned char c = block[input_cursor.next];
     if (c == '\r') {  // text mode: carriage returns are not part of the text
-      input_block_next++;
+      input_cursor.next++;
       continue;
     }
     if (c == 0x1a) {  // text mode: Ctrl-Z marks the end of the text
@@ -102,13 +98,13 @@ static bool is_space(int c) { return c >= 0 && kCharKinds.kind[c] == kInputSpace
 void input_skip_space_run() {
   for (;;) {
     // Whole runs of white space within the block at once.
-    size_t next = input_block_next;
-    while (next < input_block_used && is_space(block[next])) {
-      if (block[next] == '\n') input_line_count++;
-      input_last_consumed = block[next];
+    size_t next = input_cursor.next;
+    while (next < input_cursor.used && is_space(block[next])) {
+      if (block[next] == '\n') input_cursor.line_count++;
+      input_cursor.last_consumed = block[next];
       next++;
     }
-    input_block_next = next;
+    input_cursor.next = next;
     int c = input_peek();  // refills, drops carriage returns, stops at Ctrl-Z
     if (!is_space(c)) return;
     input_advance();
@@ -116,15 +112,15 @@ void input_skip_space_run() {
 }
 
 long input_line() {
-  if (input_peek() == kInputEnd && input_last_consumed == '\n') return input_line_count;
-  return input_line_count + 1;
+  if (input_peek() == kInputEnd && input_cursor.last_consumed == '\n') return input_cursor.line_count;
+  return input_cursor.line_count + 1;
 }
 
-unsigned long long input_offset() { return before_block + input_block_next; }
+unsigned long long input_offset() { return before_block + input_cursor.next; }
 
 void input_release() {
-  if (source_fd < 0 || input_block_next >= input_block_used) return;
+  if (source_fd < 0 || input_cursor.next >= input_cursor.used) return;
   // Fails harmlessly (ESPIPE) on pipes and terminals.
-  lseek(source_fd, -static_cast<off_t>(input_block_used - input_block_next), SEEK_CUR);
-  input_block_next = input_block_used;
+  lseek(source_fd, -static_cast<off_t>(input_cursor.used - input_cursor.next), SEEK_CUR);
+  input_cursor.next = input_cursor.used;
 }

@@ -19,18 +19,22 @@ void input_attach_memory(const char* data, size_t size);
 // meaningless): a scanner may load a word at any position before the end.
 constexpr size_t kInputPadding = 16;
 
-// The current block; only the inline functions below use these directly.
-extern const unsigned char* input_block_data;
-extern size_t input_block_next;
-extern size_t input_block_used;
-extern long input_line_count;
-extern int input_last_consumed;
+// Where reading stands in the current block. Only the inline functions
+// below and text_input.cpp touch it.
+struct InputCursor {
+  const unsigned char* data;  // the block
+  size_t next;                // index of the next unread byte
+  size_t used;                // bytes of the block that hold input
+  long line_count;            // line feeds consumed
+  int last_consumed;          // the last character consumed, or kInputEnd
+};
+extern InputCursor input_cursor;
 int input_peek_slow();
 
 // The next character, or kInputEnd. Does not consume it.
 inline int input_peek() {
-  if (input_block_next < input_block_used) {
-    int c = input_block_data[input_block_next];
+  if (input_cursor.next < input_cursor.used) {
+    int c = input_cursor.data[input_cursor.next];
     if (c != '\r' && c != 0x1a) return c;
   }
   return input_peek_slow();
@@ -40,22 +44,22 @@ inline int input_peek() {
 inline void input_advance() {
   int c = input_peek();
   if (c == kInputEnd) return;
-  input_block_next++;
-  input_last_consumed = c;
-  if (c == '\n') input_line_count++;
+  input_cursor.next++;
+  input_cursor.last_consumed = c;
+  if (c == '\n') input_cursor.line_count++;
 }
 
 // The unread bytes of the current block, for scanners that take a whole
 // field at once. They may hold carriage returns and Ctrl-Z: a scanner that
 // meets either must leave the field to input_peek() and input_advance().
-inline const unsigned char* input_span_begin() { return input_block_data + input_block_next; }
-inline const unsigned char* input_span_end() { return input_block_data + input_block_used; }
+inline const unsigned char* input_span_begin() { return input_cursor.data + input_cursor.next; }
+inline const unsigned char* input_span_end() { return input_cursor.data + input_cursor.used; }
 
 // Consumes the span's bytes up to end, which hold no line feed, carriage
 // return or Ctrl-Z.
 inline void input_take_span(const unsigned char* end) {
-  input_block_next = static_cast<size_t>(end - input_block_data);
-  input_last_consumed = end[-1];
+  input_cursor.next = static_cast<size_t>(end - input_cursor.data);
+  input_cursor.last_consumed = end[-1];
 }
 
 // Kinds of bytes for the white space skipper.
@@ -67,15 +71,15 @@ void input_skip_space_run();
 // often apart by one such character, taken here; longer runs, carriage
 // returns, Ctrl-Z and the block's end go the long way.
 inline void input_skip_space() {
-  size_t next = input_block_next;
-  if (next + 1 < input_block_used) {
-    unsigned char c = input_block_data[next];
+  size_t next = input_cursor.next;
+  if (next + 1 < input_cursor.used) {
+    unsigned char c = input_cursor.data[next];
     unsigned char kind = input_char_kind[c];
     if (kind == kInputPlain) return;
-    if (kind == kInputSpace && input_char_kind[input_block_data[next + 1]] == kInputPlain) {
-      input_block_next = next + 1;
-      input_last_consumed = c;
-      if (c == '\n') input_line_count++;
+    if (kind == kInputSpace && input_char_kind[input_cursor.data[next + 1]] == kInputPlain) {
+      input_cursor.next = next + 1;
+      input_cursor.last_consumed = c;
+      if (c == '\n') input_cursor.line_count++;
       return;
     }
   }
