@@ -1,27 +1,60 @@
 #!/bin/sh
-# Runs one golden case: feeds CASE/input to the binary and compares stdout,
-# stderr and the exit status with CASE/expected_stdout, expected_stderr and
-# expected_status, byte for byte.
+# Runs one whole-program case and compares stdout, stderr and the exit
+# status with the expected ones, byte for byte.
+#
+# usage: golden_check.sh BINARY CASE_DIR
+#          a golden case: CASE_DIR/input against expected_stdout,
+#          expected_stderr and expected_status
+#        golden_check.sh BINARY --example DIR/NAME
+#          a bundled example: DIR/NAME.txt against the report DIR/NAME.report,
+#          with nothing on stderr and status 0
 bin=$1
-case_dir=$2
+if [ -z "$bin" ] || [ -z "$2" ] || { [ "$2" = "--example" ] && [ -z "$3" ]; }; then
+  echo "usage: $0 BINARY CASE_DIR | BINARY --example DIR/NAME" >&2
+  exit 2
+fi
+if [ "$2" = "--example" ]; then
+  name=$3
+  input=$name.txt
+  want_out=$name.report
+  want_err=/dev/null
+  want_status=0
+else
+  case_dir=$2
+  input=$case_dir/input
+  want_out=$case_dir/expected_stdout
+  want_err=$case_dir/expected_stderr
+  want_status=$(cat "$case_dir/expected_status" 2>/dev/null)
+fi
+# A case with a file missing must not pass as "nothing differs".
+for file in "$input" "$want_out" "$want_err"; do
+  if [ ! -r "$file" ]; then
+    echo "cannot read $file"
+    exit 1
+  fi
+done
+if [ -z "$want_status" ]; then
+  echo "no expected status in $case_dir/expected_status"
+  exit 1
+fi
+
 out=$(mktemp) || exit 2
 err=$(mktemp) || { rm -f "$out"; exit 2; }
 trap 'rm -f "$out" "$err"' EXIT
 
-"$bin" <"$case_dir/input" >"$out" 2>"$err"
+"$bin" <"$input" >"$out" 2>"$err"
 status=$?
 fail=0
-if ! cmp -s "$out" "$case_dir/expected_stdout"; then
-  echo "stdout differs:"; diff "$case_dir/expected_stdout" "$out" | head -20
+if ! cmp -s "$out" "$want_out"; then
+  echo "stdout differs from $want_out:"; diff "$want_out" "$out" | head -20
   fail=1
 fi
-if ! cmp -s "$err" "$case_dir/expected_stderr"; then
-  echo "stderr differs:"; diff "$case_dir/expected_stderr" "$err" | head -20
+if ! cmp -s "$err" "$want_err"; then
+  echo "stderr differs:"; diff "$want_err" "$err" | head -20
   fail=1
 fi
-want=$(cat "$case_dir/expected_status")
-if [ "$status" != "$want" ]; then
-  echo "exit status $status, expected $want"
+if [ "$status" != "$want_status" ]; then
+  echo "exit status $status, expected $want_status"
   fail=1
 fi
 exit $fail

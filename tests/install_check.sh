@@ -16,7 +16,13 @@ page="$prefix/share/man/man1/wiremesh.1"
 if [ ! -f "$page" ]; then
   echo "no manual page at $page"
   fail=1
-elif ! sh "$source/tests/man_check.sh" "$page"; then
-  fail=1
+else
+  # Without groff the page's formatting goes unchecked here; the man_page
+  # test reports that as skipped.
+  sh "$source/tests/man_check.sh" "$page"
+  case $? in
+    0 | 77) ;;
+    *) fail=1 ;;
+  esac
 fi
 exit $fail

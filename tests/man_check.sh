@@ -2,7 +2,7 @@
 # Formats the manual page with every groff warning enabled and fails on
 # any diagnostic or a non-zero status, so a roff slip (an unknown macro, a
 # bad escape, a line that cannot be broken) is caught before it reaches
-# readers.
+# readers. Exits 77 (the suite's "skipped") when groff is missing.
 page=$1
 if [ -z "$page" ]; then
   echo "usage: $0 MANPAGE" >&2
@@ -10,7 +10,7 @@ if [ -z "$page" ]; then
 fi
 if ! command -v groff >/dev/null 2>&1; then
   echo "groff is not installed: manual page check skipped"
-  exit 0
+  exit 77
 fi
 if [ ! -r "$page" ]; then
   echo "cannot read $page"

@@ -54,7 +54,7 @@ if [ "$frames" != "GXYZ XXXX DNODE XXXX " ]; then
   echo "file: section frames are wrong: $frames"
   fail=1
 fi
-if grep -q -a -P '\x00' "$work/file"; then
+if [ "$(tr -d '\000' <"$work/file" | wc -c)" != "$(wc -c <"$work/file")" ]; then
   echo "file: holds NUL bytes"
   fail=1
 fi
