@@ -1,25 +1,37 @@
 #!/bin/bash
-# Builds the fuzz targets with clang and runs each for a bounded time on a
-# scratch copy of the seed corpus.
+# Builds the fuzz targets with clang and runs each for a bounded time,
+# seeded with the golden cases' descriptions and the bundled examples.
 # usage: fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR]
 set -euo pipefail
 seconds=${1:-60}
 build=${2:-build-fuzz}
 top=$(cd "$(dirname "$0")/.." && pwd)
+targets=(field_reader_fuzz wiremesh_fuzz wiremesh_block_edge_fuzz)
 
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DWIREMESH_FUZZ=ON \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target field_reader_fuzz wiremesh_fuzz
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The seeds: every golden input and example description, read-only to the
+# fuzzers (new inputs go to each target's scratch corpus).
+mkdir "$work/seeds"
+for input in "$top"/tests/golden/*/input; do
+  cp "$input" "$work/seeds/golden-$(basename "$(dirname "$input")")"
+done
+for example in "$top"/examples/*.txt; do
+  cp "$example" "$work/seeds/example-$(basename "$example" .txt)"
+done
+echo "== $(ls "$work/seeds" | wc -l) seeds from tests/golden and examples"
+
 status=0
-for target in field_reader_fuzz wiremesh_fuzz; do
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   echo "== $target for ${seconds}s"
   if ! "$build/fuzz/$target" -max_len=4096 -timeout=20 -max_total_time="$seconds" \
       -print_final_stats=1 -artifact_prefix="$work/$target-" \
-      "$work/$target" "$top/fuzz/corpus" >"$work/$target.log" 2>&1; then
+      "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"
     for artifact in "$work/$target"-*; do
       [ -e "$artifact" ] && { echo "finding: $artifact"; od -c "$artifact" | head -20; }

@@ -2,6 +2,12 @@
 // end with one of the defined outcomes: status 0 or 1 with a well-formed
 // report, status 2 with one "wiremesh: " line and no report, status 3 with
 // exactly the two fault lines and no report.
+//
+// Built with WIREMESH_FUZZ_BLOCK_EDGE (the wiremesh_block_edge_fuzz target),
+// the description is longer than one input block: white space up to just
+// before a block boundary, then the fuzz data, so that the boundary falls
+// inside the data at a place its first byte chooses. Fields, line counts and
+// the scanners' whole-block fast paths are then cut at every position.
 
 #include <setjmp.h>
 #include <sys/mman.h>
@@ -20,6 +26,22 @@
 
 // Reports past this size take too long to be worth a fuzzing iteration.
 constexpr unsigned long long kSpoolLimit = 1 << 20;
+
+#ifdef WIREMESH_FUZZ_BLOCK_EDGE
+// The text input's block size (os/text_input.cpp).
+constexpr size_t kInputBlock = 1 << 16;
+
+// Padding, then the data after its first byte, with the block boundary
+// first_byte % (size of the rest + 1) bytes into that rest.
+static std::string past_block_edge(const uint8_t* data, size_t size) {
+  if (size == 0) return std::string(kInputBlock, ' ');
+  size_t rest = size - 1;
+  size_t before_edge = data[0] % (rest + 1);
+  std::string text(kInputBlock - before_edge, ' ');
+  text.append(reinterpret_cast<const char*>(data + 1), rest);
+  return text;
+}
+#endif
 
 static jmp_buf run_ended;
 static int ended_status;
@@ -126,8 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lseek(out_fd, 0, SEEK_SET);
   lseek(err_fd, 0, SEEK_SET);
   RunSetup setup = standard_run_setup();
+#ifdef WIREMESH_FUZZ_BLOCK_EDGE
+  std::string description = past_block_edge(data, size);
+  setup.input_data = description.data();
+  setup.input_size = description.size();
+#else
   setup.input_data = reinterpret_cast<const char*>(data);
   setup.input_size = size;
+#endif
   setup.output_fd = out_fd;
   setup.error_fd = err_fd;
   setup.run_end_hook = unwind;
