@@ -11,6 +11,10 @@ void create_spool_pair(SpoolPair& spools) {
 
 void write_section(SpoolPair& spools, int which) {
   Spool* spool = which == 0 ? &spools.node_spool : &spools.segment_spool;
+  // The segment spool's last block goes to its file before any of the
+  // report goes out, so that a temporary file that fails there (full disk,
+  // the cap) still leaves standard output empty.
+  if (which == 0) spool_rewind(&spools.segment_spool);
   out_text(which == 0 ? kNodeSectionHead : kSegmentSectionHead);
   spool_rewind(spool);
   // The output is the spool byte for byte, whatever its lines.
