@@ -1,5 +1,11 @@
 #include "number/exact_int.h"
 
+#include "number/require.h"
+
+// Every operation checks that its result fits kExactLimbs: these are the
+// slow paths, where a check costs nothing, and a dropped limb would give a
+// wrong digit rather than a crash.
+
 static void trim(ExactInt* a) {
   while (a->size > 0 && a->limb[a->size - 1] == 0) a->size--;
 }
@@ -18,7 +24,10 @@ void exact_mul_small(ExactInt* a, uint32_t factor) {
     a->limb[i] = static_cast<uint32_t>(product);
     carry = product >> 32;
   }
-  if (carry != 0 && a->size < kExactLimbs) a->limb[a->size++] = static_cast<uint32_t>(carry);
+  if (carry != 0) {
+    WIREMESH_REQUIRE(a->size < kExactLimbs);
+    a->limb[a->size++] = static_cast<uint32_t>(carry);
+  }
   trim(a);
 }
 
@@ -30,11 +39,14 @@ void exact_mul_pow10(ExactInt* a, int power) {
 }
 
 void exact_shift_left(ExactInt* a, int bits) {
+  WIREMESH_REQUIRE(bits >= 0);
   if (a->size == 0) return;
+  WIREMESH_REQUIRE(exact_bit_length(a) + bits <= 32 * kExactLimbs);
   int words = bits / 32;
   int rest = bits % 32;
   int size = a->size + words + 1;
-  if (size > kExactLimbs) size = kExactLimbs;  // callers stay well inside
+  // The extra top limb is zero when the shifted value needs no more.
+  if (size > kExactLimbs) size = kExactLimbs;
   for (int i = size - 1; i >= 0; i--) {
     int from = i - words;
     uint64_t high = from >= 0 && from < a->size ? a->limb[from] : 0;
@@ -69,6 +81,7 @@ void exact_subtract(ExactInt* a, const ExactInt* b) {
     borrow = difference < 0;
     a->limb[i] = static_cast<uint32_t>(difference);
   }
+  WIREMESH_REQUIRE(borrow == 0 && b->size <= a->size);  // a >= b
   trim(a);
 }
 
@@ -97,6 +110,7 @@ bool exact_is_zero(const ExactInt* a) { return a->size == 0; }
 
 unsigned __int128 exact_divide(ExactInt* num, const ExactInt* den, int bits) {
   // Schoolbook binary division: the quotients wanted here are short.
+  WIREMESH_REQUIRE(bits >= 1 && bits <= 127 && !exact_is_zero(den));
   ExactInt shifted = *den;
   exact_shift_left(&shifted, bits - 1);
   unsigned __int128 quotient = 0;
@@ -107,5 +121,7 @@ unsigned __int128 exact_divide(ExactInt* num, const ExactInt* den, int bits) {
     }
     exact_shift_right1(&shifted);
   }
+  // The quotient was below 2^bits: what is left is below the divisor.
+  WIREMESH_REQUIRE(exact_compare(num, den) < 0);
   return quotient;
 }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// Fixed-size unsigned integers for the slow, exact paths of the number
-// conversions. 48 limbs of 32 bits (1536 bits) hold every quantity they need:
-// the largest is a double's significand times 10^330, about 1150 bits.
+// Fixed-size unsigned integers for the exact paths of the number conversions.
+// 48 limbs of 32 bits (1536 bits) hold every quantity they need: the largest
+// is a subnormal double's significand times 10^329, about 1150 bits. An
+// operation whose result would not fit stops the program rather than drop
+// bits.
 constexpr int kExactLimbs = 48;
 
 struct ExactInt {

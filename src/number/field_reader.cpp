@@ -24,7 +24,7 @@ static bool read_sign(bool* explicit_sign) {
 }
 
 
-// Fast paths: a field that lies wholly in the current block, ended there by
+// The scanner: a field that lies wholly in the current block, ended there by
 // a character other than a carriage return or Ctrl-Z, is scanned straight
 // from the block. Anything else (a field cut by the block end, a carriage
 // return inside it, more than 18 mantissa digits, INF, NAN, an exponent
@@ -36,13 +36,17 @@ static bool ends_field_in_block(const unsigned char* p, const unsigned char* end
 }
 
 // Digits are taken eight at a time from a word loaded at p (the block is
-// padded for it). Returns how many of the bytes from p, at most eight and
+// padded for it), by the eight-digit SWAR scan (SIMD within a register):
+// one test finds where the run of digits ends, three multiplies combine
+// their values. Returns how many of the bytes from p, at most eight and
 // never past end, are digits, and stores their value.
 static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t* value) {
   uint64_t word;
   memcpy(&word, p, sizeof word);
   // A byte is zero here exactly when it is a digit, up to the first byte
-  // that is not (the carry of the addition runs only towards later bytes).
+  // that is not: '0' to '9' are 0x30 to 0x39, and adding 6 keeps exactly
+  // those below 0x40 (the carry of the addition runs only towards later
+  // bytes).
   uint64_t other = ((word & 0xF0F0F0F0F0F0F0F0ull) |
                     (((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
                    0x3333333333333333ull;
@@ -53,8 +57,9 @@ static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t*
     return 0;
   }
   // The digits' values, most significant in the low byte, moved up so that
-  // the bytes below them are leading zeros; then pairs, fours and eights
-  // are combined with multiplies.
+  // the bytes below them are leading zeros; then pairs (v * 10 + (v >> 8)),
+  // fours and eights (two products with 100 and 10^6, 1 and 10^4, in the
+  // two 32-bit halves) are combined with multiplies.
   uint64_t v = (word - 0x3030303030303030ull) << (8 * (8 - count));
   v = v * 10 + (v >> 8);
   v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +

@@ -1,18 +1,21 @@
 #include "number/general_format.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "number/digit_pairs.h"
 #include "number/exact_int.h"
+#include "number/log_estimates.h"
 #include "number/pow10_table.h"
 
 // %G with precision 6 picks the digits D (100000 <= D <= 999999) and the
 // exponent X so that D * 10^(X-5) is the binary value rounded to six
-// significant digits, ties to even. Three paths, each taken only where the
-// one before it cannot decide.
+// significant digits, ties to even. Three fast tiers, each taken only where
+// the one before it cannot decide, and the exact path behind them.
 //
-// Double path, for the common range (decimal exponent k of v from -17 to
+// Double tier, for the common range (decimal exponent k of v from -17 to
 // 27). With j = 5 - k in [-22, 22], 10^|j| is an exact double, so one
 // multiply (or divide) gives s_c, s = v * 10^j rounded once, and s is in
 // [1e5, 1e6), so |s_c - s| <= ulp(2^20) / 2 = 2^-33. With n the integer
@@ -23,22 +26,25 @@
 // above, which the range check sends on, or at exactly 1e5, which is then
 // the right answer (v rounds to 10^k).
 //
-// Integer path. Take v = m * 2^e from the bits (m < 2^53) and b = floor(log2
-// v). With k0 = floor(b log10 2) = (b * 78913) >> 18 (exact for |b| <=
-// 1100), 10^k0 <= 2^b <= v < 2^(b+1) < 2 * 10^(k0+1), so s = v * 10^j with
+// Integer and 128-bit tiers. Take v = m * 2^e from the bits (m < 2^53) and
+// b = floor(log2 v), -1074 <= b <= 1023. With k0 = floor_log10_pow2(b),
+// 10^k0 <= 2^b <= v < 2^(b+1) < 2 * 10^(k0+1), so s = v * 10^j with
 // j = 5 - k0 lies in [1e5, 2e6): if floor(s) < 1e6, D = round(s) and
 // X = k0 (D = 1e6 carries to 100000, X = k0 + 1); otherwise D = round(s/10)
 // and X = k0 + 1, which then cannot carry (s/10 < 2e5).
 //
 // s is held as S = s * 2^h, known to be in [G, G + slack) for an integer G:
-//  - 0 <= j <= 22 (v from 2^-56 to 2^20, about 1.4e-17 to 1.05e6):
-//    G = m * 10^j exactly (below 2^127) and h = -e (33..108), slack 0: the
-//    rounding is decided on the exact remainder, exact ties included.
-//  - otherwise: 10^j = (T + d) * 2^t with T the 128-bit truncated table
-//    entry, 0 <= d < 1. G = floor(m * T / 2^64) and h = -64 - e - t, so
-//    S - G = frac(m T / 2^64) + m d / 2^64 < 1 + 2^-11, slack 2. Here h is
-//    42..101 (G has 64 to 117 bits and s 17 to 21), so the window is below
-//    2^-41 in units of s.
+//  - integer tier, 0 <= j <= 22 (v from 2^-56 to 2^20, about 1.4e-17 to
+//    1.05e6): G = m * 10^j exactly (below 2^127) and h = -e (33..108),
+//    slack 0: the rounding is decided on the exact remainder, exact ties
+//    included. Values the double tier sends here are those within 2^-32 of
+//    a half point, mostly exact ties such as 281.0625 (a float with few
+//    fraction bits): about one value in 1150 on the short_wires workload.
+//  - 128-bit tier, otherwise: 10^j = (T + d) * 2^t with T the 128-bit
+//    truncated table entry, 0 <= d < 1. G = floor(m * T / 2^64) and
+//    h = -64 - e - t, so S - G = frac(m T / 2^64) + m d / 2^64 < 1 + 2^-11,
+//    slack 2. Here h is 42..101 (G has 64 to 117 bits and s 17 to 21), so
+//    the window is below 2^-41 in units of s.
 // With q = floor(G / 2^h), f = G - q 2^h and the half point H (2^(h-1) for
 // round(s), or 5 * 2^h with f' = (q mod 10) 2^h + f for round(s/10)): if
 // f > H every S in the window is above the half point, round up (a window
@@ -48,10 +54,9 @@
 // than S can put s on the wrong side of 1e5 or 1e6 only when s is within
 // 2^-41 of it, where f is near 2^h and both sides give the same D and X.
 //
-// Exact path: v and 10^k as big integers, one division, the remainder
-// compared with half the divisor.
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "text is assembled little-endian");
+// Exact path (format_general_exact): v and 10^k as big integers, one
+// division, the remainder compared with half the divisor. It is the
+// reference the tiers are tested against, and decides what they cannot.
 
 namespace {
 
@@ -96,8 +101,9 @@ ScaleResult scale_exact(double v, int k, uint32_t* digits) {
 void round_to_six_exact(double v, uint32_t* digits, int* exponent) {
   int binary_exponent;
   std::frexp(v, &binary_exponent);
-  // floor((e-1) * log10(2)), possibly one off either way; corrected below.
-  int k = (((binary_exponent - 1) * 78913) >> 18) - 5;
+  // v is in [2^b, 2^(b+1)) with b = binary_exponent - 1, so its decimal
+  // exponent is floor_log10_pow2(b) or one more; the loop settles which.
+  int k = floor_log10_pow2(binary_exponent - 1) - 5;
   for (;;) {
     ScaleResult result = scale_exact(v, k, digits);
     if (result == kScaleLow) {
@@ -123,6 +129,7 @@ void round_to_six_exact(double v, uint32_t* digits, int* exponent) {
 inline bool round_window(U128 g, int h, unsigned slack, int k0, uint32_t* digits,
                          int* exponent) {
   uint64_t q = static_cast<uint64_t>(g >> h);
+  assert(q >= 99999 && q < 2000000);  // s in [1e5, 2e6), q may be just below
   U128 fraction = g - (static_cast<U128>(q) << h);
   uint64_t tenth = q / 10;
   bool above = q >= 1000000;
@@ -156,10 +163,10 @@ inline uint64_t double_bits(double value) {
   return bits;
 }
 
-// v positive with floor(log2 v) = b; false when it is out of the common
-// range or too near a half point (see the top of the file).
+// The double tier. v positive with floor(log2 v) = b; false when it is out
+// of the common range or too near a half point (see the top of the file).
 inline bool round_to_six_double(double v, int b, uint32_t* digits, int* exponent) {
-  int k0 = (b * 78913) >> 18;
+  int k0 = floor_log10_pow2(b);
   if (k0 < -18 || k0 > 26) return false;
   // Positive doubles order like their bits: an integer compare, which
   // becomes a flag rather than a branch on where in its decade v lies.
@@ -181,10 +188,11 @@ inline bool round_to_six_double(double v, int b, uint32_t* digits, int* exponent
   return true;
 }
 
-// v = m * 2^e with floor(log2 v) = b. False when the exact path must decide.
+// The integer and 128-bit tiers. v = m * 2^e with floor(log2 v) = b. False
+// when the exact path must decide.
 inline bool round_to_six_fast(uint64_t m, int e, int b, uint32_t* digits, int* exponent) {
-  int k0 = (b * 78913) >> 18;
-  int j = 5 - k0;
+  int k0 = floor_log10_pow2(b);
+  int j = 5 - k0;  // in [kPow10Min, kPow10Max] = [-302, 329] for b in [-1074, 1023]
   if (j >= 0 && j <= 22) {
     // 10^20..10^22 exceed 64 bits: 10^(j-3) then 1000.
     U128 g = static_cast<U128>(m) * kPow10Integer[j > 19 ? j - 3 : j];
@@ -196,30 +204,6 @@ inline bool round_to_six_fast(uint64_t m, int e, int b, uint32_t* digits, int* e
   return round_window(g, -64 - e - pow10_exponent(j), 2, k0, digits, exponent);
 }
 
-struct DigitPairs {
-  char text[200];
-};
-
-constexpr DigitPairs make_digit_pairs() {
-  DigitPairs pairs{};
-  for (int i = 0; i < 100; i++) {
-    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
-    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}
-
-constexpr DigitPairs kDigitPairs = make_digit_pairs();
-
-// Two digits as the low 16 bits, first digit in the low byte (the text is
-// assembled in registers, little-endian, and stored once: building it with
-// byte stores and reading it back stalls on the store buffer).
-inline uint64_t pair_bits(uint32_t value) {
-  uint16_t pair;
-  memcpy(&pair, kDigitPairs.text + 2 * value, 2);
-  return pair;
-}
-
 inline U128 low_bytes(U128 text, int count) {
   return text & ((static_cast<U128>(1) << (8 * count)) - 1);
 }
@@ -227,6 +211,8 @@ inline U128 low_bytes(U128 text, int count) {
 // The text is built in a 128-bit register and stored whole: bytes past the
 // length are scratch, which saves a branch on the length per number.
 size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
+  // Every digit pair indexes the table: six digits and a three-digit exponent.
+  assert(digits >= 100000 && digits <= 999999 && exponent >= -999 && exponent <= 999);
   uint32_t high = digits / 10000;
   uint32_t rest = digits % 10000;
   uint32_t middle = rest / 100;

@@ -14,8 +14,9 @@ constexpr size_t kGeneralMax = 16;
 // the bytes past the length may be overwritten with scratch.
 size_t format_general(double value, char* out);
 
-// The same for a finite, non-zero value, with big integers throughout: the
-// reference the fast paths fall back to and are tested against.
+// The exact path: the same for a finite, non-zero value, with big integers
+// throughout; the reference the fast tiers fall back to and are tested
+// against.
 size_t format_general_exact(double value, char* out);
 
 #endif  // WIREMESH_NUMBER_GENERAL_FORMAT_H_

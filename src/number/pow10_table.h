@@ -1,6 +1,7 @@
 #ifndef WIREMESH_NUMBER_POW10_TABLE_H_
 #define WIREMESH_NUMBER_POW10_TABLE_H_
 
+#include <cassert>
 #include <cstdint>
 
 // Powers of ten truncated to 128 bits, for the fast paths of the number
@@ -12,8 +13,9 @@
 // then 5^j * 2^j with 5^j below 2^128). The range covers every scaling the
 // formatter needs for a double (10^-302 to 10^329) and the reader's range.
 //
-// The table is built at compile time with plain long arithmetic, so there is
-// no start-up cost and nothing to get out of order.
+// The table is built at compile time from exact big integers (64-bit limbs,
+// carried through unsigned __int128), so there is no start-up cost and
+// nothing to get out of order.
 
 // 10^0 to 10^19, every power of ten that fits 64 bits.
 constexpr uint64_t kPow10Integer[20] = {1ull,
@@ -50,7 +52,8 @@ struct Pow10Entry {
   uint64_t low;
 };
 
-// floor(j * log2(10)) - 127: checked against every entry below.
+// floor(j * log2(10)) - 127 for kPow10Min <= j <= kPow10Max (217706 / 2^16
+// is log2(10) to about 2^-17): checked against every entry below.
 constexpr int pow10_exponent(int j) { return ((j * 217706) >> 16) - 127; }
 
 namespace pow10_detail {
@@ -136,6 +139,9 @@ static_assert(kTable.valid, "power-of-ten table construction");
 
 }  // namespace pow10_detail
 
-inline const Pow10Entry& pow10_entry(int j) { return pow10_detail::kTable.entry[j - kPow10Min]; }
+inline const Pow10Entry& pow10_entry(int j) {
+  assert(j >= kPow10Min && j <= kPow10Max);
+  return pow10_detail::kTable.entry[j - kPow10Min];
+}
 
 #endif  // WIREMESH_NUMBER_POW10_TABLE_H_

@@ -6,16 +6,22 @@
 
 #include "number/exact_int.h"
 #include "number/extended_precision.h"
+#include "number/log_estimates.h"
 #include "number/pow10_table.h"
+#include "number/require.h"
 
 // decimal_to_extended() rounds digits * 10^p (digits < 10^19) to the 64-bit
-// significand of the extended format, to nearest, ties to even.
+// significand of the extended format, to nearest, ties to even. Values a
+// finite non-zero single cannot reach are settled first (beyond_single), so
+// the tiers below only see p in [kReachMin, kReachMax] = [-58, 38].
 //
-// |p| <= 27: 10^p is exact in the 64-bit significand (5^27 is below 2^63),
-// so one hardware multiply or divide rounds correctly in a single step.
+// One-step tier, |p| <= 27: 10^p is exact in the 64-bit significand (5^27
+// is below 2^63), so one hardware multiply or divide rounds correctly.
 //
-// Other p in reach of a single (-58 to 38): w = digits * 2^n normalised to
-// [2^63, 2^64), and 10^p = (T + d) * 2^t from the 128-bit truncated table,
+// 128-bit tier, the other p, in the manner of the Eisel-Lemire algorithm:
+// the product of the normalised digits with a 128-bit truncated power of
+// ten, with its error window checked against the half point. w = digits *
+// 2^n normalised to [2^63, 2^64), and 10^p = (T + d) * 2^t from the table,
 // 0 <= d < 1. The exact value is X * 2^(t-n) with X = w T + w d, and the
 // computed 192-bit product P = w T gives X in [P, P + 2^64) (w d < 2^64).
 // P is in [2^190, 2^192); below 2^191 it is doubled (with its error bound),
@@ -29,9 +35,23 @@
 //    of X is below H, round down. Otherwise (p1 = 2^63 - 1 or 2^63 - 2) X
 //    may lie within 2^65 of the half point and the exact path decides. (None
 //    is an exact tie: that would need 5^-p to divide digits; 5^28 > 10^19.)
-// Everything else out of the fast paths goes to the exact big-integer path.
+//
+// Exact path (decimal_to_extended_exact): digits and 10^|p| as big
+// integers, one shift or division; the reference the tiers are tested
+// against, and what decides the few cases the 128-bit tier leaves.
 constexpr int kExactPow10Max = 27;
 static_assert(LDBL_MANT_DIG == 64, "x87 extended long double");
+
+// A value at or above 10^39 (beyond 2^128) is an infinity, one below 10^-40
+// (below 2^-126) a zero. With 1 to 19 digits, digits * 10^p lies in
+// [10^(length-1+p), 10^(length+p)), so only p from -39 - length up to
+// 39 - length can give a finite non-zero single and go on to the tiers.
+constexpr int kInfinityDecade = 39;
+constexpr int kZeroDecade = -40;
+constexpr int kReachMin = kZeroDecade - 19 + 1;  // 19 digits, just above 10^-40
+constexpr int kReachMax = kInfinityDecade - 1;    // 1 digit, just below 10^39
+static_assert(kReachMin == -58 && kReachMax == 38, "the range the comments state");
+static_assert(kPow10Min <= kReachMin && kReachMax <= kPow10Max, "the table covers the reach");
 
 static const long double kPow10[kExactPow10Max + 1] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
@@ -40,9 +60,10 @@ static const long double kPow10[kExactPow10Max + 1] = {
 
 // Number of decimal digits of digits > 0.
 static int decimal_length(uint64_t digits) {
-  // floor(bits * log10(2)) is the length or one less.
+  // digits is in [2^(bits-1), 2^bits), so its length is
+  // floor_log10_pow2(bits) (at most 19) or one more.
   int bits = 64 - __builtin_clzll(digits);
-  int guess = (bits * 1233) >> 12;
+  int guess = floor_log10_pow2(bits);
   return guess + (digits >= kPow10Integer[guess] ? 1 : 0);
 }
 
@@ -95,24 +116,25 @@ static long double scale_down_exact(uint64_t digits, int power) {
 // Out of reach of a finite, non-zero single: no exact work needed.
 // (Compared without adding to exp10, which may be any int64_t.)
 static bool beyond_single(uint64_t digits, int64_t exp10, long double* out) {
-  // Only exponents outside [-40, 20] can reach either bound with at most 19
-  // digits; the digit count is then needed.
-  if (exp10 >= -40 && exp10 <= 20) return false;
+  // Only exponents outside [kZeroDecade, kInfinityDecade - 19] can reach
+  // either bound with at most 19 digits; the digit count is then needed.
+  if (exp10 >= kZeroDecade && exp10 <= kInfinityDecade - 19) return false;
   int length = decimal_length(digits);
-  if (exp10 >= 40 - length) {
+  if (exp10 >= kInfinityDecade + 1 - length) {
     *out = HUGE_VALL;
     return true;
   }
-  if (exp10 <= -40 - length) {
+  if (exp10 <= kZeroDecade - length) {
     *out = 0.0L;
     return true;
   }
   return false;
 }
 
-// The cases both paths share: zero, values out of reach of a finite
-// non-zero single, and powers of ten small enough for one exact x87 step.
+// What the fast tiers and the exact path share: zero, values out of reach
+// of a finite non-zero single, and the one-step tier.
 static bool decimal_to_extended_direct(uint64_t digits, int64_t exp10, long double* out) {
+  WIREMESH_REQUIRE(digits < kPow10Integer[19]);
   if (digits == 0) {
     *out = 0.0L;
     return true;
@@ -130,6 +152,7 @@ static bool decimal_to_extended_direct(uint64_t digits, int64_t exp10, long doub
 }
 
 static long double scale_exact(uint64_t digits, int power) {
+  WIREMESH_REQUIRE(power >= kReachMin && power <= kReachMax);
   return power > 0 ? scale_up_exact(digits, power) : scale_down_exact(digits, -power);
 }
 
@@ -139,8 +162,9 @@ long double decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
   return scale_exact(digits, static_cast<int>(exp10));
 }
 
-// digits * 10^power for 0 < digits < 10^19 and power in the table's range;
-// false when the exact path must decide (see the top of the file).
+// The 128-bit tier: digits * 10^power for 0 < digits < 10^19 and power in
+// [kReachMin, kReachMax]; false when the exact path must decide (see the top
+// of the file).
 static bool scale_fast(uint64_t digits, int power, long double* out) {
   typedef unsigned __int128 U128;
   int normalise = __builtin_clzll(digits);
@@ -189,7 +213,7 @@ static bool scale_fast(uint64_t digits, int power, long double* out) {
 long double decimal_to_extended(uint64_t digits, int64_t exp10) {
   long double value;
   if (decimal_to_extended_direct(digits, exp10, &value)) return value;
-  int power = static_cast<int>(exp10);  // within about [-59, 39] here
+  int power = static_cast<int>(exp10);  // in [kReachMin, kReachMax] here
   if (scale_fast(digits, power, &value)) return value;
   return scale_exact(digits, power);
 }

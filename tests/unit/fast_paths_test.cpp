@@ -366,7 +366,7 @@ TEST(DecimalToExtendedFast, NearHalfWayAtEveryTablePower) {
     near += found;
     // Plain random digits of every length as well.
     for (int i = 0; i < 200; ++i) {
-      uint64_t digits = 1 + rng() % kTen19;
+      uint64_t digits = 1 + rng() % (kTen19 - 1);
       digits >>= rng() % 64;
       if (digits == 0) digits = 1;
       checker.check(digits, p, true);
@@ -474,7 +474,7 @@ TEST(DecimalToSingleFast, RandomDecimalsAgainstExtendedPath) {
   std::mt19937_64 rng(99);
   int failures = 0;
   for (int i = 0; i < 300000; ++i) {
-    uint64_t digits = rng() >> (rng() % 64);
+    uint64_t digits = (rng() >> (rng() % 64)) % kTen19;  // below 10^19, as the reader gives
     int64_t exp10 = -30 + static_cast<int64_t>(rng() % 61);
     bool negative = (rng() & 1) != 0;
     float got = decimal_to_single(negative, digits, exp10);
@@ -499,7 +499,7 @@ TEST(DecimalToExtendedFast, LongRunAgainstGlibc) {
   std::mt19937_64 rng(77);
   ExtendedChecker checker;
   for (int i = 0; i < 3000000; ++i) {
-    uint64_t digits = 1 + rng() % kTen19;
+    uint64_t digits = 1 + rng() % (kTen19 - 1);
     digits >>= rng() % 64;
     if (digits == 0) digits = 1;
     int p = -58 + static_cast<int>(rng() % 97);
