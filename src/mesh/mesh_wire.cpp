@@ -1,23 +1,11 @@
 #include "mesh/mesh_wire.h"
 
 #include "mesh/span_divisions.h"
+#include "mesh/span_math.h"
 #include "number/extended_precision.h"
 #include "number/wrap16.h"
 #include "report/line_format.h"
 #include "run_state.h"
-
-// One coordinate of an interior point: p * (1 - j/d) + (q * j) / d, each
-// step rounded to extended, in this order; the report depends on it. A zero
-// end adds only a zero to the other term (or is the whole sum), which is
-// exact and can change nothing but the sign of a zero, and zeros print as
-// "0" either way: the term is skipped, as planar wires are common.
-static inline double interpolate(float p, float q, long double rest, long double steps,
-                                 long double divisions) {
-  if (q == 0) return static_cast<double>(static_cast<long double>(p) * rest);
-  if (p == 0) return static_cast<double>(static_cast<long double>(q) * steps / divisions);
-  return static_cast<double>(static_cast<long double>(p) * rest +
-                             static_cast<long double>(q) * steps / divisions);
-}
 
 // Interior points are computed a batch at a time, ahead of their lines:
 // each point's divisions take longer than anything else in it, and in a

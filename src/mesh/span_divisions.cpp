@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "mesh/span_math.h"
 #include "number/extended_precision.h"
 #include "number/general_format.h"
+#include "number/integer_format.h"
 #include "os/diagnostic.h"
 
 // An infinity minus an infinity of the same sign is the invalid operation.
@@ -14,18 +16,6 @@ static long double difference(float p, float q) {
   return static_cast<long double>(q) - static_cast<long double>(p);
 }
 
-// The integer part of 0 <= q < 2^63. A plain cast would switch the x87 to
-// truncation and back for every span, which costs more than the rest of the
-// span's arithmetic. Below 2^53, q rounded to a double lies between floor(q)
-// and floor(q) + 1 (both are doubles), so truncating that double, an SSE
-// conversion, is floor(q) or one more, which the exact compare settles.
-static long long truncate_quotient(long double q) {
-  if (q >= 0x1p53L) return static_cast<long long>(q);
-  long long whole = static_cast<long long>(static_cast<double>(q));
-  if (static_cast<long double>(whole) > q) whole--;
-  return whole;
-}
-
 // "wiremesh: wire W, span S: " and then the caller's reason.
 static void start_span_message(Message* message, int16_t wire, int span) {
   message_start(message);
@@ -34,6 +24,17 @@ static void start_span_message(Message* message, int16_t wire, int span) {
   message_text(message, ", span ");
   message_integer(message, span);
   message_text(message, ": ");
+}
+
+[[noreturn, gnu::cold]] static void over_limit(int16_t wire, int span,
+                                                unsigned long long divisions) {
+  Message message;
+  start_span_message(&message, wire, span);
+  char text[kIntegerMax];
+  message_bytes(&message, text, format_unsigned(divisions, text));
+  message_text(&message, " divisions, more than the limit of ");
+  message_integer(&message, kMaxDivisions);
+  message_exit(&message, kStatusRejected);
 }
 
 long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
@@ -65,15 +66,16 @@ long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
     message_text(&message, " is negative");
     message_exit(&message, kStatusRejected);
   }
-  long divisions = static_cast<long>(truncate_quotient(quotient)) + 1;
+  // whole is below 2^63, so it is compared before one is added: from the
+  // limit up, the count is whole + 1 made even, which a 16-bit minimum
+  // cannot raise and which reaches 2^63 for the largest whole.
+  long long whole = truncate_quotient(quotient);
+  if (whole >= kMaxDivisions) {
+    over_limit(wire, span, (static_cast<unsigned long long>(whole) | 1) + 1);
+  }
+  long divisions = static_cast<long>(whole) + 1;
   if (divisions <= min_divisions) divisions = min_divisions;
   if (divisions % 2 != 0) divisions++;
-  if (divisions > kMaxDivisions) {
-    start_span_message(&message, wire, span);
-    message_integer(&message, divisions);
-    message_text(&message, " divisions, more than the limit of ");
-    message_integer(&message, kMaxDivisions);
-    message_exit(&message, kStatusRejected);
-  }
+  if (divisions > kMaxDivisions) over_limit(wire, span, static_cast<unsigned long long>(divisions));
   return divisions;
 }

@@ -10,6 +10,8 @@ constexpr size_t kIntegerMax = 24;
 // Plain decimal with a leading '-' when negative. Writes no terminating
 // NUL; returns the length.
 size_t format_integer(long long value, char* out);
+// The same for an unsigned value (up to 20 digits).
+size_t format_unsigned(unsigned long long value, char* out);
 
 // Longest text format_int16() writes ("-32768").
 constexpr size_t kInt16Max = 6;
