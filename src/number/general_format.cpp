@@ -24,7 +24,9 @@
 // (k0 below), told apart by comparing v with the double nearest 10^(k0+1).
 // When that double is not exact, a v between the two puts s_c at 1e6 or
 // above, which the range check sends on, or at exactly 1e5, which is then
-// the right answer (v rounds to 10^k).
+// the right answer (v rounds to 10^k). It decides almost every coordinate:
+// without it the whole process runs 14% more instructions on short_wires,
+// 18% on long_wires, 14% on repeat_32768 and 5% on parse_heavy.
 //
 // Integer and 128-bit tiers. Take v = m * 2^e from the bits (m < 2^53) and
 // b = floor(log2 v), -1074 <= b <= 1023. With k0 = floor_log10_pow2(b),
@@ -39,12 +41,17 @@
 //    slack 0: the rounding is decided on the exact remainder, exact ties
 //    included. Values the double tier sends here are those within 2^-32 of
 //    a half point, mostly exact ties such as 281.0625 (a float with few
-//    fraction bits): about one value in 1150 on the short_wires workload.
+//    fraction bits): about one value in 1150 on short_wires, where the
+//    whole process runs 0.65% more instructions without this tier (the
+//    exact path then takes them); too little to see in its time.
 //  - 128-bit tier, otherwise: 10^j = (T + d) * 2^t with T the 128-bit
 //    truncated table entry, 0 <= d < 1. G = floor(m * T / 2^64) and
 //    h = -64 - e - t, so S - G = frac(m T / 2^64) + m d / 2^64 < 1 + 2^-11,
 //    slack 2. Here h is 42..101 (G has 64 to 117 bits and s 17 to 21), so
-//    the window is below 2^-41 in units of s.
+//    the window is below 2^-41 in units of s. It takes the values outside
+//    the double tier's range, a quarter of those of parse_heavy, which
+//    without it runs 2.3 times the instructions (CPU 2.29 s against 1.05 s
+//    for 3 million node lines).
 // With q = floor(G / 2^h), f = G - q 2^h and the half point H (2^(h-1) for
 // round(s), or 5 * 2^h with f' = (q mod 10) 2^h + f for round(s/10)): if
 // f > H every S in the window is above the half point, round up (a window

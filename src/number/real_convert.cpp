@@ -16,7 +16,10 @@
 // the tiers below only see p in [kReachMin, kReachMax] = [-58, 38].
 //
 // One-step tier, |p| <= 27: 10^p is exact in the 64-bit significand (5^27
-// is below 2^63), so one hardware multiply or divide rounds correctly.
+// is below 2^63), so one hardware multiply or divide rounds correctly. The
+// exact path uses it too. It takes the fields the double tier leaves in
+// that range (one in nine on parse_heavy, whose whole process runs 0.8%
+// more instructions when the 128-bit tier takes them instead).
 //
 // 128-bit tier, the other p, in the manner of the Eisel-Lemire algorithm:
 // the product of the normalised digits with a 128-bit truncated power of
@@ -35,6 +38,10 @@
 //    of X is below H, round down. Otherwise (p1 = 2^63 - 1 or 2^63 - 2) X
 //    may lie within 2^65 of the half point and the exact path decides. (None
 //    is an exact tie: that would need 5^-p to divide digits; 5^28 > 10^19.)
+// Real descriptions rarely carry such exponents, but parse_heavy (exponents
+// -30 to 30 with 6 to 9 digits) sends one field in six here: without this
+// tier it runs 2.9 times the instructions (CPU 2.63 s against 1.05 s for
+// 3 million node lines).
 //
 // Exact path (decimal_to_extended_exact): digits and 10^|p| as big
 // integers, one shift or division; the reference the tiers are tested
@@ -234,18 +241,20 @@ float extended_to_single(long double value) {
   return static_cast<float>(value);
 }
 
-// The common case without the x87. With digits below 2^53 and |exp10| <= 22
-// both operands are exact doubles, so one multiply or divide gives d, the
-// exact value x rounded to double: |x - d| is at most half of d's last
-// place. Rounding x to single in two steps, through extended (the rule) or
-// through d, can differ from rounding it once only when the first step
-// lands on a midpoint of two singles. Unless d is such a midpoint itself
-// (its 29 bits below a single's are 1 then zeros), every midpoint is at
-// least a last place of d from d, so at least half of one (2^10 extended
-// last places) from x: extended rounding cannot reach it, d is on the same
-// side of it as x, and both ways give d rounded to single. Non-zero values
-// here lie between 10^-22 and 2^53 * 10^22 (below 2^127), where narrowing
-// is plain rounding.
+// The double tier, the common case without the x87. With digits below 2^53
+// and |exp10| <= 22 both operands are exact doubles, so one multiply or
+// divide gives d, the exact value x rounded to double: |x - d| is at most
+// half of d's last place. Rounding x to single in two steps, through
+// extended (the rule) or through d, can differ from rounding it once only
+// when the first step lands on a midpoint of two singles. Unless d is such a
+// midpoint itself (its 29 bits below a single's are 1 then zeros), every
+// midpoint is at least a last place of d from d, so at least half of one
+// (2^10 extended last places) from x: extended rounding cannot reach it, d
+// is on the same side of it as x, and both ways give d rounded to single.
+// Non-zero values here lie between 10^-22 and 2^53 * 10^22 (below 2^127),
+// where narrowing is plain rounding. It takes most fields; without it the
+// whole process runs 1.5% more instructions on short_wires and on
+// parse_heavy, below the noise of its time.
 static bool decimal_to_single_double(uint64_t digits, int64_t exp10, double* out) {
   if (digits == 0 || digits >= (1ull << 53) || exp10 < -22 || exp10 > 22) return false;
   double scale = kPow10Double[exp10 < 0 ? -exp10 : exp10];
