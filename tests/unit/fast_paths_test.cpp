@@ -1,7 +1,7 @@
-// The fast paths of the formatter and of the real reader against the exact
+// The fast tiers of the formatter and of the real reader against the exact
 // big-integer paths they fall back to, and against glibc, on the cases that
 // decide their correctness: ties, their neighbours, powers of ten, the ends
-// of the double range and the edges between the paths.
+// of the double range and the edges between the tiers.
 //
 // WIREMESH_LONG_TESTS=1 adds a long run against glibc (tens of millions of
 // values).
@@ -24,19 +24,11 @@
 #include "number/general_format.h"
 #include "number/pow10_table.h"
 #include "number/real_convert.h"
+#include "test_numbers.h"
 
 namespace {
 
-bool long_tests() {
-  const char* flag = std::getenv("WIREMESH_LONG_TESTS");
-  return flag != nullptr && std::strcmp(flag, "1") == 0;
-}
-
-double bits_to_double(uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+using namespace test_numbers;
 
 std::string fast_text(double v) {
   char buf[kGeneralMax];
@@ -48,13 +40,6 @@ std::string exact_text(double v) {
   return std::string(buf, format_general_exact(v, buf));
 }
 
-// glibc's %G rounds the exact binary value, ties to even.
-std::string glibc_text(double v) {
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%G", v);
-  return std::string(buf, static_cast<size_t>(n));
-}
-
 class FormatChecker {
  public:
   // Against the exact path, and against glibc when asked.
@@ -64,7 +49,7 @@ class FormatChecker {
       ++checked_;
       std::string got = fast_text(x);
       std::string want = exact_text(x);
-      if (with_glibc && want != glibc_text(x)) {
+      if (with_glibc && want != glibc_general(x)) {
         report(x, want, "exact path differs from glibc ");
       }
       if (got != want) report(x, got, want);
@@ -150,17 +135,19 @@ TEST(FormatGeneralFast, ExactTiesAndNeighbours) {
 }
 
 // The half point right above an even D (rounds down) and above an odd D
-// (rounds up), worked by hand, at both ends of the exact path's range.
+// (rounds up), worked by hand, in the integer tier (exact product, which
+// decides exact ties itself) and in the 128-bit tier (which leaves them to
+// the exact path).
 TEST(FormatGeneralFast, TiesToEvenByHand) {
   const struct {
     double value;
     const char* text;
   } cases[] = {
-      {1234565.0, "1.23456E+06"},                 // k = 1, table path
+      {1234565.0, "1.23456E+06"},                 // k = 1, 128-bit tier
       {1234575.0, "1.23458E+06"},
       {123456500000000000.0, "1.23456E+17"},      // k = 12
       {123457500000000000.0, "1.23458E+17"},
-      {0.0009765625, "0.000976562"},              // k = -9, exact path
+      {0.0009765625, "0.000976562"},              // k = -9, integer tier
       {0.0029296875, "0.00292969"},               // not a tie
       {std::ldexp(1953125.0, -10), "1907.35"},    // 1907.3486328125
       {100000.5, "100000"},                       // k = 0
@@ -197,9 +184,11 @@ TEST(FormatGeneralFast, RangeEnds) {
       DBL_MIN,
       DBL_MAX,
       1.0,
-      2e6,  // top of the exact path
       1e-17,
-      std::ldexp(1.0, -57),  // bottom of the exact path
+      // The integer tier's exact product covers 2^-56 <= v < 2^20 (j from
+      // 22 down to 0); the 128-bit tier takes over on either side.
+      std::ldexp(1.0, 20),
+      std::ldexp(1.0, -56),
   };
   for (double v : ends) checker.check_neighbours(v, 8, true);
   for (int bits = 1; bits <= 52; ++bits) {
@@ -225,7 +214,7 @@ TEST(FormatGeneralFast, RandomValuesOfEveryKind) {
   EXPECT_EQ(checker.failures(), 0);
 }
 
-// The long run: glibc on every value, fast path only (tens of millions).
+// The long run: glibc on every value, format_general only (tens of millions).
 TEST(FormatGeneralFast, LongRunAgainstGlibc) {
   if (!long_tests()) GTEST_SKIP() << "set WIREMESH_LONG_TESTS=1";
   std::mt19937_64 rng(20240612);
@@ -236,7 +225,7 @@ TEST(FormatGeneralFast, LongRunAgainstGlibc) {
   auto check = [&](double v) {
     if (!std::isfinite(v)) return;
     ++checked;
-    std::string got = fast_text(v), want = glibc_text(v);
+    std::string got = fast_text(v), want = glibc_general(v);
     if (v == 0) want = "0";
     if (got != want && ++failures <= 20) {
       ADD_FAILURE() << std::hexfloat << v << ": got \"" << got << "\", glibc \"" << want << "\"";
@@ -265,21 +254,13 @@ TEST(FormatGeneralFast, LongRunAgainstGlibc) {
 
 // ------------------------------------------------------------ real reader
 
-// glibc's strtold rounds correctly to extended precision.
-long double glibc_extended(uint64_t digits, int64_t exp10) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%llue%lld", static_cast<unsigned long long>(digits),
-                static_cast<long long>(exp10));
-  return std::strtold(text, nullptr);
-}
-
 class ExtendedChecker {
  public:
   // Outside the reach of a single the result is a plain infinity or zero,
   // not glibc's value; only the two paths are compared there.
   void check(uint64_t digits, int64_t exp10, bool with_exact) {
     ++checked_;
-    int length = static_cast<int>(std::to_string(digits).size());
+    int length = decimal_length(digits);
     if (exp10 >= 40 - length || exp10 <= -40 - length) {
       long double got = decimal_to_extended(digits, exp10);
       long double exact = decimal_to_extended_exact(digits, exp10);
@@ -309,9 +290,6 @@ class ExtendedChecker {
   int failures_ = 0;
 };
 
-constexpr uint64_t kTen18 = 1000000000000000000ull;
-constexpr uint64_t kTen19 = 10000000000000000000ull;
-
 // digits * 10^exp10 as a big integer numerator over a big denominator,
 // scaled so that their quotient has about 100 bits; returns it truncated.
 unsigned __int128 scaled_quotient(uint64_t digits, int exp10) {
@@ -332,19 +310,6 @@ unsigned __int128 scaled_quotient(uint64_t digits, int exp10) {
   return exact_divide(&num, &den, 102);
 }
 
-// Whether the bits of v below its top 64 lie within 1/128 of their unit
-// from one half: where the rounding direction is decided.
-bool near_half(unsigned __int128 v) {
-  int bits = 128;
-  while ((v >> (bits - 1)) == 0) --bits;
-  int s = bits - 64;
-  unsigned __int128 one = 1;
-  unsigned __int128 mask = (one << s) - 1;
-  unsigned __int128 low = v & mask, half = one << (s - 1);
-  unsigned __int128 distance = low > half ? low - half : half - low;
-  return distance <= (mask >> 7);
-}
-
 TEST(DecimalToExtendedFast, NearHalfWayAtEveryTablePower) {
   std::mt19937_64 rng(8);
   ExtendedChecker checker;
@@ -359,7 +324,8 @@ TEST(DecimalToExtendedFast, NearHalfWayAtEveryTablePower) {
     uint64_t span = length == 19 ? kTen19 - low : 9 * low;
     for (int i = 0; i < 8000 && found < 40; ++i) {
       uint64_t digits = low + rng() % span;
-      if (!near_half(scaled_quotient(digits, p))) continue;
+      // Within 1/128 of their unit from one half.
+      if (!near_half(scaled_quotient(digits, p), 7)) continue;
       ++found;
       checker.check(digits, p, true);
     }
@@ -406,12 +372,6 @@ TEST(DecimalToExtendedFast, PowersOfTenAndRangeEdges) {
 float single_by_extended(bool negative, uint64_t digits, int64_t exp10) {
   long double value = decimal_to_extended(digits, exp10);
   return extended_to_single(negative ? -value : value);
-}
-
-uint32_t float_bits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
 }
 
 // Whether digits * 10^exp10, rounded to double, is a midpoint of two
@@ -466,7 +426,7 @@ TEST(DecimalToSingleFast, DecimalsWhoseDoubleIsAMidpoint) {
       }
     }
   }
-  EXPECT_GE(midpoints, 1000);  // the class the fast path must leave alone
+  EXPECT_GE(midpoints, 1000);  // the class the double tier must leave alone
   EXPECT_EQ(failures, 0);
 }
 

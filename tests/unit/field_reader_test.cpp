@@ -21,16 +21,14 @@
 #include <string>
 #include <thread>
 
+#include "test_numbers.h"
+
 namespace {
+
+using test_numbers::float_bits;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kEnd = kInputEnd;
-
-uint32_t float_bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 std::string describe(const std::string& text) {
   std::string out;
@@ -158,6 +156,30 @@ TEST(TextInput, LineNumbersFollowFieldReads) {
   EXPECT_EQ(input_line(), 4);  // the final line feed is on line 4
 }
 
+// --- Field tables -----------------------------------------------------------
+//
+// Every row of the field tables runs twice: as written, and with a space
+// after it. The scanner in field_reader.cpp takes a field straight from the
+// input block only when a character other than a carriage return or Ctrl-Z
+// ends it inside the block: a field that ends at the end of the input goes
+// to the character-by-character reader, so the rows as written test that
+// reader. With the space, and the input well inside one block, the scanner
+// takes every row except those it always leaves to the other reader: a
+// carriage return or Ctrl-Z in the field, the words INF and NAN, more than
+// 18 mantissa digits (leading zeros counted), an 'e' without exponent digits
+// or with eight or more, and failed fields. So both readers meet the same
+// rows and must agree with the same expectations.
+
+// What follows the field when the row has a space after it: the space,
+// unless the input ends before it (a Ctrl-Z) or the read skipped it as
+// white space (the row holds nothing else).
+int next_with_space(const std::string& text, int next) {
+  if (next != kEnd) return next;
+  if (text.find('\x1a') != std::string::npos) return kEnd;
+  if (text.find_first_not_of(" \t\n\v\f\r") == std::string::npos) return kEnd;
+  return ' ';
+}
+
 // --- Integer fields -------------------------------------------------------
 
 struct IntCase {
@@ -222,14 +244,18 @@ TEST(ReadIntField, Table) {
       {"\xff", false, 0, 0xff},
   };
   for (const auto& c : cases) {
-    input_attach_memory(c.text.data(), c.text.size());
-    const int16_t untouched = 4321;
-    int16_t v = untouched;
-    bool ok = read_int_field(&v);
-    EXPECT_EQ(ok, c.ok) << describe(c.text);
-    EXPECT_EQ(v, c.ok ? c.value : untouched) << describe(c.text);
-    EXPECT_EQ(input_peek(), c.next) << describe(c.text) << ": next is "
+    for (bool spaced : {false, true}) {
+      std::string text = spaced ? c.text + " " : c.text;
+      int next = spaced ? next_with_space(c.text, c.next) : c.next;
+      input_attach_memory(text.data(), text.size());
+      const int16_t untouched = 4321;
+      int16_t v = untouched;
+      bool ok = read_int_field(&v);
+      EXPECT_EQ(ok, c.ok) << describe(text);
+      EXPECT_EQ(v, c.ok ? c.value : untouched) << describe(text);
+      EXPECT_EQ(input_peek(), next) << describe(text) << ": next is "
                                     << describe_next(input_peek());
+    }
   }
 }
 
@@ -266,19 +292,24 @@ struct RealCase {
   int next;
 };
 
+// Each row as written and with a space after it (see above).
 void run_real_cases(const RealCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const RealCase& c = cases[i];
-    input_attach_memory(c.text.data(), c.text.size());
-    const float untouched = 42.25f;
-    float v = untouched;
-    bool ok = read_real_field(&v);
-    float want = c.ok ? c.value : untouched;
-    EXPECT_EQ(ok, c.ok) << describe(c.text);
-    EXPECT_EQ(float_bits(v), float_bits(want))
-        << describe(c.text) << ": got " << std::hexfloat << v << ", want " << want;
-    EXPECT_EQ(input_peek(), c.next) << describe(c.text) << ": next is "
+    for (bool spaced : {false, true}) {
+      std::string text = spaced ? c.text + " " : c.text;
+      int next = spaced ? next_with_space(c.text, c.next) : c.next;
+      input_attach_memory(text.data(), text.size());
+      const float untouched = 42.25f;
+      float v = untouched;
+      bool ok = read_real_field(&v);
+      float want = c.ok ? c.value : untouched;
+      EXPECT_EQ(ok, c.ok) << describe(text);
+      EXPECT_EQ(float_bits(v), float_bits(want))
+          << describe(text) << ": got " << std::hexfloat << v << ", want " << want;
+      EXPECT_EQ(input_peek(), next) << describe(text) << ": next is "
                                     << describe_next(input_peek());
+    }
   }
 }
 

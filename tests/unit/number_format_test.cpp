@@ -16,7 +16,11 @@
 #include <random>
 #include <string>
 
+#include "test_numbers.h"
+
 namespace {
+
+using namespace test_numbers;
 
 std::string general(double value) {
   char buf[kGeneralMax + 8];
@@ -45,20 +49,9 @@ std::string integer(long long value) {
   return std::string(buf, n < sizeof buf ? n : sizeof buf);
 }
 
-// glibc's %G rounds the exact binary value to nearest, ties to even, in the
-// default rounding mode, so it is an independent reference for finite
-// non-zero values.
-std::string reference(double value) {
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%G", value);
-  return std::string(buf, static_cast<size_t>(n));
-}
-
-double bits_to_double(uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+// glibc's %G (glibc_general) rounds the exact binary value to nearest,
+// ties to even, in the default rounding mode, so it is an independent
+// reference for finite non-zero values.
 
 struct GeneralCase {
   double value;
@@ -181,7 +174,7 @@ TEST(FormatGeneral, LongestOutputFits) {
 
 void expect_matches_reference(double v, int* failures) {
   std::string got = general(v);
-  std::string want = reference(v);
+  std::string want = glibc_general(v);
   if (got != want && ++*failures <= 20) {
     ADD_FAILURE() << "value " << std::hexfloat << v << std::defaultfloat
                   << ": got \"" << got << "\", reference \"" << want << "\"";

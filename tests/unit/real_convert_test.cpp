@@ -13,40 +13,11 @@
 #include <limits>
 #include <random>
 
+#include "test_numbers.h"
+
 namespace {
 
-constexpr uint64_t kTen19 = 10000000000000000000ULL;
-
-uint32_t float_bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-// Bitwise, so that the sign of a zero counts.
-::testing::AssertionResult same_float(float got, float want) {
-  if (float_bits(got) == float_bits(want)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << std::hexfloat << got << ", want " << want;
-}
-
-// glibc's strtold rounds correctly to extended precision.
-long double reference_extended(uint64_t digits, int64_t exp10) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%llue%lld",
-                static_cast<unsigned long long>(digits),
-                static_cast<long long>(exp10));
-  return std::strtold(text, nullptr);
-}
-
-int decimal_length(uint64_t v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
-}
+using namespace test_numbers;
 
 TEST(DecimalToExtended, ExactValues) {
   EXPECT_EQ(decimal_to_extended(0, 0), 0.0L);
@@ -101,7 +72,7 @@ TEST(DecimalToExtended, MatchesCorrectlyRoundedReference) {
     int64_t lo = -40 - (n - 1), hi = 39 - n;
     int64_t exp10 = lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo + 1));
     long double got = decimal_to_extended(digits, exp10);
-    long double want = reference_extended(digits, exp10);
+    long double want = glibc_extended(digits, exp10);
     if (got != want && ++failures <= 20) {
       ADD_FAILURE() << digits << "e" << exp10 << ": got " << std::hexfloat << got
                     << ", want " << want;
@@ -122,26 +93,11 @@ class NearExtendedTies : public ::testing::Test {
 
   void check(uint64_t digits, int64_t exp10) {
     long double got = decimal_to_extended(digits, exp10);
-    long double want = reference_extended(digits, exp10);
+    long double want = glibc_extended(digits, exp10);
     if (got != want && ++failures_ <= 20) {
       ADD_FAILURE() << digits << "e" << exp10 << ": got " << std::hexfloat << got
                     << ", want " << want;
     }
-  }
-
-  // Distance of the bits below the top 64 of v from one half, and whether it
-  // is within 1/1024 of the unit those bits make up.
-  static bool near_half(unsigned __int128 v, bool* exact) {
-    int bits = 128;
-    while (!(v >> (bits - 1))) --bits;
-    int s = bits - 64;
-    if (s <= 0) return false;
-    unsigned __int128 one = 1;
-    unsigned __int128 mask = (one << s) - 1;
-    unsigned __int128 low = v & mask, half = one << (s - 1);
-    unsigned __int128 dist = low > half ? low - half : half - low;
-    *exact = dist == 0;
-    return dist <= (mask >> 10);
   }
 
   uint64_t random_digits() {
@@ -163,7 +119,7 @@ TEST_F(NearExtendedTies, PositiveExponents) {
     for (int i = 0; i < 200000 && found_k < 100; ++i) {
       uint64_t digits = random_digits();
       bool exact;
-      if (!near_half(static_cast<unsigned __int128>(digits) * pow5_[k], &exact)) continue;
+      if (!near_half(static_cast<unsigned __int128>(digits) * pow5_[k], 10, &exact)) continue;
       exact_ties += exact;
       ++found_k;
       check(digits, k);
@@ -184,7 +140,7 @@ TEST_F(NearExtendedTies, NegativeExponents) {
       uint64_t digits = random_digits();
       unsigned __int128 q = (static_cast<unsigned __int128>(digits) << 64) / pow5_[k];
       bool exact;
-      if (!near_half(q, &exact)) continue;
+      if (!near_half(q, 10, &exact)) continue;
       ++found_k;
       check(digits, -k);
     }
