@@ -56,6 +56,17 @@ class FormatChecker {
     }
   }
 
+  // format_general against glibc alone, for samples too many for the
+  // exact path.
+  void check_glibc_only(double v) {
+    for (double x : {v, -v}) {
+      ++checked_;
+      std::string got = fast_text(x);
+      std::string want = glibc_general(x);
+      if (got != want) report(x, got, want);
+    }
+  }
+
   void check_neighbours(double v, int steps, bool with_glibc) {
     check(v, with_glibc);
     double below = v, above = v;
@@ -110,16 +121,25 @@ std::vector<double> exact_ties(int k, int count, std::mt19937_64* rng) {
   return ties;
 }
 
+// Every tie with its neighbours: the first 400 of each k against the exact
+// path and glibc, the rest against glibc alone.
 TEST(FormatGeneralFast, ExactTiesAndNeighbours) {
   std::mt19937_64 rng(11);
   FormatChecker checker;
   int ties = 0;
   for (int k = -9; k <= 15; ++k) {
-    std::vector<double> found = exact_ties(k, 400, &rng);
+    std::vector<double> found = exact_ties(k, 4800, &rng);
     EXPECT_GE(found.size(), 100u) << k;
-    for (double tie : found) {
+    for (size_t i = 0; i < found.size(); ++i) {
+      double tie = found[i];
       ++ties;
-      checker.check_neighbours(tie, 2, true);
+      if (i < 400) {
+        checker.check_neighbours(tie, 2, true);
+      } else {
+        checker.check_glibc_only(tie);
+        checker.check_glibc_only(std::nextafter(tie, 0.0));
+        checker.check_glibc_only(std::nextafter(tie, INFINITY));
+      }
     }
   }
   // Up to k = 22 there are no exact ties; the doubles nearest to them are
@@ -130,7 +150,7 @@ TEST(FormatGeneralFast, ExactTiesAndNeighbours) {
       checker.check_neighbours((d + 0.5) * std::pow(10.0, k), 2, true);
     }
   }
-  EXPECT_GT(ties, 9000);
+  EXPECT_GT(ties, 100000);
   EXPECT_EQ(checker.failures(), 0);
 }
 
@@ -169,7 +189,8 @@ TEST(FormatGeneralFast, PowersOfTenAndBinades) {
     std::snprintf(text, sizeof text, "1e%d", n);
     double p = std::strtod(text, nullptr);  // correctly rounded 10^n
     checker.check_neighbours(p, 3, true);
-    checker.check_neighbours(9.999995 * p, 1, true);
+    // Rounding that carries into the next power of ten.
+    checker.check_neighbours(9.999995 * p, 64, true);
   }
   // Every binade edge: k0 and the choice between the two paths change there.
   for (int b = -1074; b <= 1023; ++b) checker.check_neighbours(std::ldexp(1.0, b), 2, false);

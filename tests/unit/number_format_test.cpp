@@ -207,65 +207,6 @@ TEST(FormatGeneral, MatchesReferenceInPlainRange) {
   EXPECT_EQ(failures, 0);
 }
 
-// Exact binary ties at the 7th significant digit, T * 10^e with T a 7-digit
-// integer ending in 5, and their neighbouring doubles on both sides.
-TEST(FormatGeneral, MatchesReferenceOnExactTies) {
-  std::mt19937_64 rng(5);
-  int failures = 0;
-  auto check_around = [&](double tie) {
-    expect_matches_reference(tie, &failures);
-    expect_matches_reference(-tie, &failures);
-    expect_matches_reference(std::nextafter(tie, 0.0), &failures);
-    expect_matches_reference(std::nextafter(tie, INFINITY), &failures);
-  };
-  // e >= 0: T * 10^e is an integer whose odd part stays below 2^53.
-  for (int i = 0; i < 60000; ++i) {
-    uint64_t t = 10 * (100000 + rng() % 900000) + 5;
-    int e = static_cast<int>(rng() % 13);
-    uint64_t scaled = t;
-    for (int k = 0; k < e; ++k) scaled *= 10;
-    double tie = static_cast<double>(scaled);
-    ASSERT_EQ(static_cast<uint64_t>(tie), scaled);
-    check_around(tie);
-  }
-  // e < 0: T = q * 5^j with q odd is exact as q / 2^j.
-  for (int i = 0; i < 60000; ++i) {
-    int j = 1 + static_cast<int>(rng() % 9);
-    uint64_t p5 = 1;
-    for (int k = 0; k < j; ++k) p5 *= 5;
-    uint64_t qmin = (1000000 + p5 - 1) / p5, qmax = 9999999 / p5;
-    if (qmin > qmax) continue;
-    uint64_t q = qmin + rng() % (qmax - qmin + 1);
-    if (q % 2 == 0) q = (q + 1 <= qmax) ? q + 1 : q - 1;
-    if (q < qmin) continue;
-    double tie = std::ldexp(static_cast<double>(q), -j);
-    check_around(tie);
-  }
-  EXPECT_EQ(failures, 0);
-}
-
-// Rounding that carries into the next power of ten, at every decade.
-TEST(FormatGeneral, MatchesReferenceAtDecadeCarries) {
-  int failures = 0;
-  for (int k = -323; k <= 308; ++k) {
-    double base = 9.999995 * std::pow(10.0, k);
-    if (!std::isfinite(base) || base == 0) continue;
-    double lo = base, hi = base;
-    for (int s = 0; s < 64; ++s) {
-      expect_matches_reference(lo, &failures);
-      expect_matches_reference(hi, &failures);
-      lo = std::nextafter(lo, 0.0);
-      hi = std::nextafter(hi, INFINITY);
-    }
-    double p = std::pow(10.0, k);
-    if (std::isfinite(p) && p != 0) {
-      expect_matches_reference(p, &failures);
-      expect_matches_reference(std::nextafter(p, 0.0), &failures);
-    }
-  }
-  EXPECT_EQ(failures, 0);
-}
-
 TEST(FormatInteger, Values) {
   EXPECT_EQ(integer(0), "0");
   EXPECT_EQ(integer(7), "7");
@@ -275,6 +216,10 @@ TEST(FormatInteger, Values) {
   EXPECT_EQ(integer(32767), "32767");
   EXPECT_EQ(integer(LLONG_MAX), "9223372036854775807");
   EXPECT_EQ(integer(LLONG_MIN), "-9223372036854775808");
+  char buf[kIntegerMax];
+  EXPECT_EQ(std::string(buf, format_unsigned(0, buf)), "0");
+  EXPECT_EQ(std::string(buf, format_unsigned(1ull << 63, buf)), "9223372036854775808");
+  EXPECT_EQ(std::string(buf, format_unsigned(~0ull, buf)), "18446744073709551615");
 }
 
 }  // namespace
