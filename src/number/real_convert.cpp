@@ -1,5 +1,6 @@
 #include "number/real_convert.h"
 
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -187,6 +188,7 @@ static bool scale_fast(uint64_t digits, int power, long double* out) {
   // that the significand candidate is always p2 and the rest p1:p0, half
   // point 2^127, error below 2^65. Done without branches: the top bit is a
   // coin toss on real data.
+  assert((p2 >> 62) != 0);  // w and T both have their top bit set
   int low_half = static_cast<int>(1 - (p2 >> 63));
   p2 = (p2 << low_half) | ((p1 >> 63) & low_half);
   p1 = (p1 << low_half) | ((p0 >> 63) & low_half);
