@@ -1,6 +1,7 @@
 #include "wiremesh.h"
 
 #include <cstdint>
+#include <cstring>
 #include <unistd.h>
 
 #include "driver/wire_record.h"
@@ -21,13 +22,15 @@ RunSetup standard_run_setup() {
 
 RunOptions default_run_options() { return RunOptions{"<stdin>", false}; }
 
-static void attach(const RunSetup& setup) {
+static void attach(const RunSetup& setup, const RunOptions& options) {
   // A run unwound by its hook may have left its spools open.
   close_spool_pair(spools);
   if (setup.input_data != nullptr) {
     input_attach_memory(setup.input_data, setup.input_size);
   } else {
-    input_attach_fd(setup.input_fd);
+    // Read errors name the FILE operand; standard input keeps its words.
+    bool named = strcmp(options.input_name, default_run_options().input_name) != 0;
+    input_attach_fd(setup.input_fd, named ? options.input_name : nullptr);
   }
   out_attach_fd(setup.output_fd);
   diagnostic_attach_fd(setup.error_fd);
@@ -53,7 +56,7 @@ static void report_missing_terminator(long line, int found) {
 
 int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   (void)options;  // --check is not read yet
-  attach(setup);
+  attach(setup, options);
   int16_t node_number = 1;
   read_real_field(&max_segment_length) && read_int_field(&node_number);
   create_spool_pair(spools);
