@@ -45,11 +45,12 @@ static void report_missing_terminator(long line, int found) {
   message_start(&message);
   message_text(&message, "line ");
   message_integer(&message, line);
-  message_text(&message, ": missing terminator record, found ");
   if (found == kInputEnd) {
-    message_text(&message, "end of input");
+    message_text(&message, ": missing terminator record, found end of input");
   } else {
+    message_text(&message, ": a record head could not be read at ");
     message_character(&message, found);
+    message_text(&message, "; the report covers what came before it");
   }
   message_exit(&message, kStatusTruncated);
 }
@@ -58,6 +59,8 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   (void)options;  // --check is not read yet
   attach(setup, options);
   int16_t node_number = 1;
+  input_skip_space();
+  maximum_place = input_place();  // a refusal it causes names its line
   read_real_field(&max_segment_length) && read_int_field(&node_number);
   create_spool_pair(spools);
 

@@ -5,13 +5,11 @@
 #include "number/extended_precision.h"
 #include "number/general_format.h"
 #include "os/diagnostic.h"
+#include "run_state.h"
 
 // An infinity minus an infinity of the same sign is the invalid operation.
-static long double difference(float p, float q) {
-  if (std::isinf(p) && std::isinf(q) && std::signbit(p) == std::signbit(q)) {
-    report_fp_fault(kFaultInvalid);
-  }
-  return static_cast<long double>(q) - static_cast<long double>(p);
+static bool invalid_difference(float p, float q) {
+  return std::isinf(p) && std::isinf(q) && std::signbit(p) == std::signbit(q);
 }
 
 // The integer part of 0 <= q < 2^63. A plain cast would switch the x87 to
@@ -26,6 +24,49 @@ static long long truncate_quotient(long double q) {
   return whole;
 }
 
+// The rule itself, shared by both callers so that they cannot differ.
+static inline SpanDivision divide_span(float px, float py, float pz, float qx, float qy,
+                                       float qz, float maximum, int16_t min_divisions) {
+  SpanDivision result = {kSpanDivided, 0, 0, 0, 0};
+  if (invalid_difference(px, qx)) return result.verdict = kSpanInfiniteDifference, result;
+  if (invalid_difference(py, qy)) {
+    result.axis = 1;
+    return result.verdict = kSpanInfiniteDifference, result;
+  }
+  if (invalid_difference(pz, qz)) {
+    result.axis = 2;
+    return result.verdict = kSpanInfiniteDifference, result;
+  }
+  long double dx = static_cast<long double>(qx) - static_cast<long double>(px);
+  long double dy = static_cast<long double>(qy) - static_cast<long double>(py);
+  long double dz = static_cast<long double>(qz) - static_cast<long double>(pz);
+  long double squared = dx * dx + dy * dy + dz * dz;
+  long double length = std::sqrt(static_cast<long double>(static_cast<double>(squared)));
+  result.length = length;
+
+  long double limit = maximum;
+  if (limit == 0) {
+    if (length == 0) return result.verdict = kSpanZeroOverZero, result;
+    if (std::isfinite(length)) return result.verdict = kSpanZeroMaximum, result;
+  }
+  if (std::isinf(length) && std::isinf(limit)) {
+    return result.verdict = kSpanInfiniteOverInfinite, result;
+  }
+  long double quotient = length / limit;
+  result.quotient = quotient;
+  // Converting to a 64-bit integer is invalid for NaN and out-of-range values.
+  if (std::isnan(quotient) || quotient >= 0x1p63L || quotient <= -0x1p63L - 1) {
+    return result.verdict = kSpanNoInteger, result;
+  }
+  if (maximum < 0) return result.verdict = kSpanNegativeMaximum, result;
+  long divisions = static_cast<long>(truncate_quotient(quotient)) + 1;
+  if (divisions <= min_divisions) divisions = min_divisions;
+  if (divisions % 2 != 0) divisions++;
+  result.divisions = divisions;
+  if (divisions > kMaxDivisions) result.verdict = kSpanTooManyDivisions;
+  return result;
+}
+
 // "wiremesh: wire W, span S: " and then the caller's reason.
 static void start_span_message(Message* message, int16_t wire, int span) {
   message_start(message);
@@ -36,44 +77,47 @@ static void start_span_message(Message* message, int16_t wire, int span) {
   message_text(message, ": ");
 }
 
+[[noreturn]] static void end_at_span(const SpanDivision& division, float maximum, int16_t wire,
+                                     int span) {
+  Message message;
+  switch (division.verdict) {
+    case kSpanZeroMaximum:
+      report_fp_fault(kFaultZeroDivide);
+    case kSpanNegativeMaximum: {
+      // The cause is the header's value: its line, then the first span it
+      // could not divide.
+      message_start(&message);
+      message_text(&message, "line ");
+      message_integer(&message, maximum_place.line);
+      message_text(&message, ": maximum segment length ");
+      char text[kGeneralMax];
+      message_bytes(&message, text, format_general(maximum, text));
+      message_text(&message, " is negative (wire ");
+      message_integer(&message, wire);
+      message_text(&message, ", span ");
+      message_integer(&message, span);
+      message_text(&message, ")");
+      message_exit(&message, kStatusRejected);
+    }
+    case kSpanTooManyDivisions:
+      start_span_message(&message, wire, span);
+      message_integer(&message, division.divisions);
+      message_text(&message, " divisions, more than the limit of ");
+      message_integer(&message, kMaxDivisions);
+      message_exit(&message, kStatusRejected);
+    default:
+      report_fp_fault(kFaultInvalid);
+  }
+}
+
 long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
                     float maximum, int16_t min_divisions, int16_t wire, int span) {
-  long double dx = difference(px, qx);
-  long double dy = difference(py, qy);
-  long double dz = difference(pz, qz);
-  long double squared = dx * dx + dy * dy + dz * dz;
-  long double length = std::sqrt(static_cast<long double>(static_cast<double>(squared)));
+  SpanDivision division = divide_span(px, py, pz, qx, qy, qz, maximum, min_divisions);
+  if (division.verdict != kSpanDivided) end_at_span(division, maximum, wire, span);
+  return division.divisions;
+}
 
-  long double limit = maximum;
-  if (limit == 0) {
-    if (length == 0) report_fp_fault(kFaultInvalid);                    // 0 / 0
-    if (std::isfinite(length)) report_fp_fault(kFaultZeroDivide);
-  }
-  if (std::isinf(length) && std::isinf(limit)) report_fp_fault(kFaultInvalid);
-  long double quotient = length / limit;
-  // Converting to a 64-bit integer is invalid for NaN and out-of-range values.
-  if (std::isnan(quotient) || quotient >= 0x1p63L || quotient <= -0x1p63L - 1) {
-    report_fp_fault(kFaultInvalid);
-  }
-
-  Message message;
-  if (maximum < 0) {
-    start_span_message(&message, wire, span);
-    message_text(&message, "maximum segment length ");
-    char text[kGeneralMax];
-    message_bytes(&message, text, format_general(maximum, text));
-    message_text(&message, " is negative");
-    message_exit(&message, kStatusRejected);
-  }
-  long divisions = static_cast<long>(truncate_quotient(quotient)) + 1;
-  if (divisions <= min_divisions) divisions = min_divisions;
-  if (divisions % 2 != 0) divisions++;
-  if (divisions > kMaxDivisions) {
-    start_span_message(&message, wire, span);
-    message_integer(&message, divisions);
-    message_text(&message, " divisions, more than the limit of ");
-    message_integer(&message, kMaxDivisions);
-    message_exit(&message, kStatusRejected);
-  }
-  return divisions;
+SpanDivision survey_span(float px, float py, float pz, float qx, float qy, float qz,
+                         float maximum, int16_t min_divisions) {
+  return divide_span(px, py, pz, qx, qy, qz, maximum, min_divisions);
 }
