@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "driver/check.h"
 #include "driver/wire_record.h"
 #include "number/field_reader.h"
 #include "os/diagnostic.h"
@@ -55,9 +56,35 @@ static void report_missing_terminator(long line, int found) {
   message_exit(&message, kStatusTruncated);
 }
 
+// A check run: the same loop over the same reads, meshing into counting
+// spools; findings and a summary instead of the report.
+static int check_run(const RunOptions& options) {
+  check_begin(options.input_name);
+  int16_t node_number = 1;
+  check_read_header(&max_segment_length, &node_number);
+  create_counting_spool_pair(spools);
+  int16_t count = 0;
+  int16_t min_divisions = 0;
+  bool stopped = false;
+  for (;;) {
+    if (!check_read_head(&count, &min_divisions)) {
+      stopped = true;
+      break;
+    }
+    if (count == 0) break;
+    check_wire_record(count, min_divisions, node_number, spools);
+  }
+  if (!stopped) check_after_terminator();
+  int status = check_finish(spools);
+  out_flush();
+  input_release();
+  close_spool_pair(spools);
+  return status;
+}
+
 int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
-  (void)options;  // --check is not read yet
   attach(setup, options);
+  if (options.check) return check_run(options);
   int16_t node_number = 1;
   input_skip_space();
   maximum_place = input_place();  // a refusal it causes names its line
