@@ -198,7 +198,7 @@ static bool is_space(int c) { return c != kInputEnd && input_char_kind[c] == kIn
 
 // The place of the field about to be read. The reader skips white space
 // itself; skipping it first changes nothing.
-static InputPlace field_place() {
+static inline InputPlace field_place() {
   input_skip_space();
   return input_place();
 }
@@ -215,7 +215,8 @@ static bool said_here() {
 
 // A number followed directly by something other than white space: the
 // rest stays in the input for the next field.
-static void note_joined(Field field, const char* value, size_t value_length) {
+// The value is formatted only then: this runs for every field.
+static inline void note_joined(Field field, double value, bool real) {
   int c = input_peek();
   if (c == kInputEnd || is_space(c) || said_here()) return;
   Text text;
@@ -224,7 +225,11 @@ static void note_joined(Field field, const char* value, size_t value_length) {
   put(&text, ": expected white space after the number, found ");
   put_found(&text, c);
   put(&text, "; a report run takes ");
-  put_bytes(&text, value, value_length);
+  if (real) {
+    put_real(&text, value);
+  } else {
+    put_integer(&text, static_cast<long long>(value));
+  }
   put(&text, " and leaves ");
   constexpr size_t kShown = 20;
   char rest[kShown];
@@ -240,7 +245,7 @@ static void note_joined(Field field, const char* value, size_t value_length) {
   end_line(&text);
 }
 
-static bool read_real(float* value, Field field) {
+static inline bool read_real(float* value, Field field) {
   InputPlace place = field_place();
   real_field_dropped_digits = false;
   single_range_lost = false;
@@ -263,13 +268,12 @@ static bool read_real(float* value, Field field) {
     }
     end_line(&text);
   }
-  char digits[kGeneralMax];
-  note_joined(field, digits, format_general(*value, digits));
+  note_joined(field, *value, true);
   return true;
 }
 
 // The findings of an integer just read at place: a wrap, text joined on.
-static void note_int(Field field, InputPlace place, int16_t value) {
+static inline void note_int(Field field, InputPlace place, int16_t value) {
   if (int_field_unwrapped != value) {
     Text text;
     start_finding(&text, place, false);
@@ -285,8 +289,7 @@ static void note_int(Field field, InputPlace place, int16_t value) {
     if (field.kind == kCount && value == 0) put(&text, ", which ends the description");
     end_line(&text);
   }
-  char digits[kIntegerMax];
-  note_joined(field, digits, format_integer(value, digits));
+  note_joined(field, value, false);
 }
 
 // A field that cannot be read stops its group: "; a report run leaves it

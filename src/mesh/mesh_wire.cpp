@@ -1,8 +1,10 @@
 #include "mesh/mesh_wire.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "mesh/span_divisions.h"
+#include "number/general_format.h"
 #include "number/extended_precision.h"
 #include "number/wrap16.h"
 #include "report/line_format.h"
@@ -26,20 +28,37 @@ static inline double interpolate(float p, float q, long double rest, long double
 // batch they overlap instead of every line waiting on its own.
 constexpr long kBatch = 64;
 
+// Whether two coordinates print alike in a node line. Their texts can
+// match only if they differ by at most one unit in the sixth significant
+// digit, 10^-5 of the larger with a margin, so most pairs are told apart
+// without formatting either.
+static bool print_alike(double a, double b) {
+  if (a == b && std::signbit(a) == std::signbit(b)) return true;
+  if (std::fabs(a - b) > 2e-5 * std::fmax(std::fabs(a), std::fabs(b))) return false;
+  char text_a[kGeneralMax];
+  char text_b[kGeneralMax];
+  size_t length = format_general(a, text_a);
+  return length == format_general(b, text_b) && memcmp(text_a, text_b, length) == 0;
+}
+
 // One node line; in a survey, also its place in the bounding box and
-// whether it reads like the line before it.
+// whether it reads like the node line before it (the first of a wire has
+// none to compare with: compared is false).
 template <bool kSurvey>
 static inline bool node(SpoolPair& spools, double x, double y, double z, int16_t wire,
-                        int16_t number, WireSurvey* survey) {
+                        int16_t number, WireSurvey* survey, bool compared = true) {
+  write_node_line(spools, x, y, z, wire, number);
   if constexpr (kSurvey) {
     const double point[3] = {x, y, z};
+    bool alike = compared;
     for (int axis = 0; axis < 3; axis++) {
       if (point[axis] < survey->low[axis]) survey->low[axis] = point[axis];
       if (point[axis] > survey->high[axis]) survey->high[axis] = point[axis];
+      alike = alike && print_alike(point[axis], survey->last[axis]);
+      survey->last[axis] = point[axis];
     }
-    return write_node_line_compared(spools, x, y, z, wire, number);
+    return alike;
   } else {
-    write_node_line(spools, x, y, z, wire, number);
     return false;
   }
 }
@@ -92,7 +111,7 @@ static long mesh(int count, const float* x, const float* y, const float* z,
                                                max_segment_length, min_divisions, wire_number, s);
     }
   }
-  node<kSurvey>(spools, x[0], y[0], z[0], wire_number, first_node, survey);
+  node<kSurvey>(spools, x[0], y[0], z[0], wire_number, first_node, survey, false);
   long total = 1;
   long next = first_node + 1;
   for (int s = 1; s < count; s++) {

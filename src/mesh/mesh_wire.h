@@ -27,6 +27,7 @@ struct WireSurvey {
   long same_text_node[kMaxVertices];
   long same_text_pairs[kMaxVertices];  // how many such pairs the span has
   double same_text_point[kMaxVertices][3];  // the first such node
+  double last[3];  // the node written last
   double low[3];   // the wire's bounding box, over its node lines
   double high[3];
 };
