@@ -245,8 +245,10 @@ static inline void note_joined(Field field, double value, bool real) {
   end_line(&text);
 }
 
-static inline bool read_real(float* value, Field field) {
+// *start, when given, receives the field's place.
+static inline bool read_real(float* value, Field field, InputPlace* start = nullptr) {
   InputPlace place = field_place();
+  if (start != nullptr) *start = place;
   real_field_dropped_digits = false;
   single_range_lost = false;
   if (!read_real_field(value)) return false;
@@ -378,10 +380,9 @@ bool check_read_head(int16_t* count, int16_t* min_divisions) {
 
 void check_read_vertex(int index) {
   float* cells[3] = {&vertex_table.x[index], &vertex_table.y[index], &vertex_table.z[index]};
-  vertex_places[index] = field_place();
   for (int axis = 0; axis < 3; axis++) {
     Field field = {kVertex, axis, index};
-    if (read_real(cells[axis], field)) continue;
+    if (read_real(cells[axis], field, axis == 0 ? &vertex_places[index] : nullptr)) continue;
     Text text;
     if (start_stop(&text, field, true)) {
       put_real(&text, *cells[axis]);
