@@ -270,7 +270,9 @@ int run_bounds(const Options& options, Spawner& spawner, const std::string& dir,
        "GXYZ\n+INF  0  0\t  / \tw1 s1 \nXXXX\nDNODE\n  XXXX\n"},
       // The record head cannot start at 'x': the run ends there.
       {"garbage_x", "1 1 ", "x", "\n", 1,
-       "wiremesh: line 1: missing terminator record, found 'x'", kEmptyReport},
+       "wiremesh: line 1: a record head could not be read at 'x'; the report covers what came "
+       "before it",
+       kEmptyReport},
       // Carriage returns are dropped even inside a number, so the whole
       // run is read and x is 15.
       {"garbage_cr", "1 1 1 0 1", "\r", "5 0 0 0\n", 0, "",

@@ -178,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case kStatusTruncated:
       check_report(out);
       if (!starts_with(err, "wiremesh: line ") || err.find('\n') != err.size() - 1 ||
-          err.find(": missing terminator record, found ") == std::string::npos) {
+          (err.find(": missing terminator record, found end of input") == std::string::npos &&
+           err.find(": a record head could not be read at ") == std::string::npos)) {
         fail("bad missing-terminator line", err);
       }
       break;

@@ -5,6 +5,7 @@ int16_t wire_number = 1;
 float max_segment_length = 0;
 int16_t last_vertex_count = 0;
 int16_t last_min_divisions = 0;
+InputPlace maximum_place = {1, 1};
 
 void reset_run_state() {
   vertex_table = VertexTable{};
@@ -12,4 +13,5 @@ void reset_run_state() {
   max_segment_length = 0;
   last_vertex_count = 0;
   last_min_divisions = 0;
+  maximum_place = InputPlace{1, 1};
 }

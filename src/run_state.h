@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "os/text_input.h"
+
 // State global to the run, shared by the driver (which sets it) and the
 // mesher (which reads it). Nothing here is allocated; nothing outlives it.
 
@@ -20,6 +22,7 @@ extern int16_t wire_number;          // number of the next wire copy, from 1
 extern float max_segment_length;     // from the header
 extern int16_t last_vertex_count;    // of the last explicit wire
 extern int16_t last_min_divisions;   // of the last explicit wire
+extern InputPlace maximum_place;     // where the header's maximum starts
 
 // Back to the values a run starts with.
 void reset_run_state();

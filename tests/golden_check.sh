@@ -4,7 +4,10 @@
 #
 # usage: golden_check.sh BINARY CASE_DIR
 #          a golden case: CASE_DIR/input against expected_stdout,
-#          expected_stderr and expected_status
+#          expected_stderr and expected_status. A case with an `args` file
+#          passes its lines to the binary as arguments, one a line, and runs
+#          in CASE_DIR so that a FILE operand can name a file there; its
+#          standard input is CASE_DIR/input when there is one, else empty.
 #        golden_check.sh BINARY --example DIR/NAME
 #          a bundled example: DIR/NAME.txt against the report DIR/NAME.report,
 #          with nothing on stderr and status 0
@@ -22,6 +25,7 @@ if [ "$2" = "--example" ]; then
 else
   case_dir=$2
   input=$case_dir/input
+  if [ -f "$case_dir/args" ] && [ ! -e "$input" ]; then input=/dev/null; fi
   want_out=$case_dir/expected_stdout
   want_err=$case_dir/expected_stderr
   want_status=$(cat "$case_dir/expected_status" 2>/dev/null)
@@ -42,7 +46,17 @@ out=$(mktemp) || exit 2
 err=$(mktemp) || { rm -f "$out"; exit 2; }
 trap 'rm -f "$out" "$err"' EXIT
 
-"$bin" <"$input" >"$out" 2>"$err"
+if [ -n "$case_dir" ] && [ -f "$case_dir/args" ]; then
+  case $input in /*) ;; *) input=$PWD/$input ;; esac
+  (
+    cd "$case_dir" || exit 2
+    set --
+    while IFS= read -r arg; do set -- "$@" "$arg"; done <args
+    exec "$bin" "$@" <"$input"
+  ) >"$out" 2>"$err"
+else
+  "$bin" <"$input" >"$out" 2>"$err"
+fi
 status=$?
 fail=0
 if ! cmp -s "$out" "$want_out"; then

@@ -8,10 +8,19 @@ prefix=$(mktemp -d) || exit 2
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
 fail=0
-if ! "$prefix/bin/wiremesh" <"$source/examples/ladder.txt" | cmp -s - "$source/examples/ladder.report"; then
-  echo "installed wiremesh does not reproduce examples/ladder.report"
+# The manual's example, as a user runs it after installing.
+examples="$prefix/share/doc/wiremesh/examples"
+if ! (cd "$examples" && "$prefix/bin/wiremesh" ladder.txt | cmp -s - ladder.report); then
+  echo "installed wiremesh does not reproduce $examples/ladder.report"
   fail=1
 fi
+for desc in "$source"/examples/*.txt; do
+  name=$(basename "$desc" .txt)
+  if ! cmp -s "$desc" "$examples/$name.txt" || ! cmp -s "$source/examples/$name.report" "$examples/$name.report"; then
+    echo "example $name is not installed under $examples"
+    fail=1
+  fi
+done
 page="$prefix/share/man/man1/wiremesh.1"
 if [ ! -f "$page" ]; then
   echo "no manual page at $page"

@@ -5,6 +5,7 @@
 #include <getopt.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const char kUsage[] =
@@ -45,10 +46,35 @@ static OptionsOutcome usage_error(int* status, const char* format, const char* w
   return kOptionsExit;
 }
 
+// --help and --version: an answer that did not arrive is a failure.
 static OptionsOutcome answer(int* status, const char* text) {
   fputs(text, stdout);
-  *status = fflush(stdout) == 0 && !ferror(stdout) ? 0 : kStatusUsage;
+  *status = 0;
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "wiremesh: cannot write standard output: %s\n", strerror(errno));
+    *status = kStatusUsage;
+  }
   return kOptionsExit;
+}
+
+static OptionsOutcome cannot_open(int* status, const char* path, int error) {
+  fprintf(stderr, "wiremesh: cannot open %s: %s\n", path, strerror(error));
+  *status = kStatusUsage;
+  return kOptionsExit;
+}
+
+// A directory opens for reading but cannot be read: refused here, in the
+// words of a FILE that cannot be opened, not as a failed read later.
+static OptionsOutcome open_input(const char* path, int* input_fd, int* status) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return cannot_open(status, path, errno);
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return cannot_open(status, path, EISDIR);
+  }
+  *input_fd = fd;
+  return kOptionsRun;
 }
 
 OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* input_fd,
@@ -56,9 +82,9 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   *options = default_run_options();
   *input_fd = STDIN_FILENO;
   opterr = 0;  // the messages are ours, with the program's own name
-  optind = 1;
+  optind = 0;  // 0, not 1: also forgets a cluster an earlier parse left half read
   for (;;) {
-    int previous = optind;
+    int previous = optind == 0 ? 1 : optind;  // the word getopt_long reads next
     int option = getopt_long(argc, argv, "ch", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
@@ -86,15 +112,8 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   }
   if (argc - optind > 1) return usage_error(status, "extra operand '%s'", argv[optind + 1]);
   if (optind < argc && strcmp(argv[optind], "-") != 0) {
-    const char* path = argv[optind];
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      fprintf(stderr, "wiremesh: cannot open %s: %s\n", path, strerror(errno));
-      *status = kStatusUsage;
-      return kOptionsExit;
-    }
-    *input_fd = fd;
-    options->input_name = path;
+    if (open_input(argv[optind], input_fd, status) == kOptionsExit) return kOptionsExit;
+    options->input_name = argv[optind];
   }
   return kOptionsRun;
 }

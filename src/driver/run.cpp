@@ -1,8 +1,10 @@
 #include "wiremesh.h"
 
 #include <cstdint>
+#include <cstring>
 #include <unistd.h>
 
+#include "driver/check.h"
 #include "driver/wire_record.h"
 #include "number/field_reader.h"
 #include "os/diagnostic.h"
@@ -21,13 +23,15 @@ RunSetup standard_run_setup() {
 
 RunOptions default_run_options() { return RunOptions{"<stdin>", false}; }
 
-static void attach(const RunSetup& setup) {
+static void attach(const RunSetup& setup, const RunOptions& options) {
   // A run unwound by its hook may have left its spools open.
   close_spool_pair(spools);
   if (setup.input_data != nullptr) {
     input_attach_memory(setup.input_data, setup.input_size);
   } else {
-    input_attach_fd(setup.input_fd);
+    // Read errors name the FILE operand; standard input keeps its words.
+    bool named = strcmp(options.input_name, default_run_options().input_name) != 0;
+    input_attach_fd(setup.input_fd, named ? options.input_name : nullptr);
   }
   out_attach_fd(setup.output_fd);
   diagnostic_attach_fd(setup.error_fd);
@@ -42,19 +46,48 @@ static void report_missing_terminator(long line, int found) {
   message_start(&message);
   message_text(&message, "line ");
   message_integer(&message, line);
-  message_text(&message, ": missing terminator record, found ");
   if (found == kInputEnd) {
-    message_text(&message, "end of input");
+    message_text(&message, ": missing terminator record, found end of input");
   } else {
+    message_text(&message, ": a record head could not be read at ");
     message_character(&message, found);
+    message_text(&message, "; the report covers what came before it");
   }
   message_exit(&message, kStatusTruncated);
 }
 
-int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
-  (void)options;  // --check is not read yet
-  attach(setup);
+// A check run: the same loop over the same reads, meshing into counting
+// spools; findings and a summary instead of the report.
+static int check_run(const RunOptions& options) {
+  check_begin(options.input_name);
   int16_t node_number = 1;
+  check_read_header(&max_segment_length, &node_number);
+  create_counting_spool_pair(spools);
+  int16_t count = 0;
+  int16_t min_divisions = 0;
+  bool stopped = false;
+  for (;;) {
+    if (!check_read_head(&count, &min_divisions)) {
+      stopped = true;
+      break;
+    }
+    if (count == 0) break;
+    check_wire_record(count, min_divisions, node_number, spools);
+  }
+  if (!stopped) check_after_terminator();
+  int status = check_finish(spools);
+  out_flush();
+  input_release();
+  close_spool_pair(spools);
+  return status;
+}
+
+int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
+  attach(setup, options);
+  if (options.check) return check_run(options);
+  int16_t node_number = 1;
+  input_skip_space();
+  maximum_place = input_place();  // a refusal it causes names its line
   read_real_field(&max_segment_length) && read_int_field(&node_number);
   create_spool_pair(spools);
 

@@ -13,4 +13,9 @@
 void process_wire_record(int16_t count, int16_t min_divisions, int16_t& node_number,
                          SpoolPair& spools, long record_line);
 
+// The same for a check run: the same reads and meshing, into counting
+// spools, with the check's findings.
+void check_wire_record(int16_t count, int16_t min_divisions, int16_t& node_number,
+                       SpoolPair& spools);
+
 #endif  // WIREMESH_DRIVER_WIRE_RECORD_H_

@@ -1,8 +1,12 @@
 #include "mesh/mesh_wire.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "mesh/span_divisions.h"
 #include "mesh/span_math.h"
 #include "number/extended_precision.h"
+#include "number/general_format.h"
 #include "number/wrap16.h"
 #include "report/line_format.h"
 #include "run_state.h"
@@ -12,22 +16,92 @@
 // batch they overlap instead of every line waiting on its own.
 constexpr long kBatch = 64;
 
-long mesh_wire(int count, const float* x, const float* y, const float* z,
-               int16_t min_divisions, int16_t wire_number, int16_t first_node,
-               SpoolPair& spools) {
+// Whether two coordinates print alike in a node line. Their texts can
+// match only if they differ by at most one unit in the sixth significant
+// digit, 10^-5 of the larger with a margin, so most pairs are told apart
+// without formatting either.
+static bool print_alike(double a, double b) {
+  if (a == b && std::signbit(a) == std::signbit(b)) return true;
+  if (std::fabs(a - b) > 2e-5 * std::fmax(std::fabs(a), std::fabs(b))) return false;
+  char text_a[kGeneralMax];
+  char text_b[kGeneralMax];
+  size_t length = format_general(a, text_a);
+  return length == format_general(b, text_b) && memcmp(text_a, text_b, length) == 0;
+}
+
+// One node line; in a survey, also its place in the bounding box and
+// whether it reads like the node line before it (the first of a wire has
+// none to compare with: compared is false).
+template <bool kSurvey>
+static inline bool node(SpoolPair& spools, double x, double y, double z, int16_t wire,
+                        int16_t number, WireSurvey* survey, bool compared = true) {
+  write_node_line(spools, x, y, z, wire, number);
+  if constexpr (kSurvey) {
+    const double point[3] = {x, y, z};
+    bool alike = compared;
+    for (int axis = 0; axis < 3; axis++) {
+      if (point[axis] < survey->low[axis]) survey->low[axis] = point[axis];
+      if (point[axis] > survey->high[axis]) survey->high[axis] = point[axis];
+      alike = alike && print_alike(point[axis], survey->last[axis]);
+      survey->last[axis] = point[axis];
+    }
+    return alike;
+  } else {
+    return false;
+  }
+}
+
+template <bool kSurvey>
+static inline void note_same_text(bool same, int span, long offset, double x, double y, double z,
+                                  WireSurvey* survey) {
+  if constexpr (kSurvey) {
+    if (!same || survey->spans[span].length == 0) return;
+    if (survey->same_text_pairs[span]++ != 0) return;
+    survey->same_text_node[span] = offset;
+    survey->same_text_point[span][0] = x;
+    survey->same_text_point[span][1] = y;
+    survey->same_text_point[span][2] = z;
+  }
+}
+
+template <bool kSurvey>
+static long mesh(int count, const float* x, const float* y, const float* z,
+                 int16_t min_divisions, int16_t wire_number, int16_t first_node,
+                 SpoolPair& spools, WireSurvey* survey) {
   // The driver refuses longer wires before reading them.
   if (count > kMaxVertices) __builtin_trap();
-  write_node_line(spools, x[0], y[0], z[0], wire_number, first_node);
-  long total = 1;
-  long next = first_node + 1;
+  if constexpr (kSurvey) {
+    survey->failed_span = 0;
+    for (int axis = 0; axis < 3; axis++) {
+      survey->low[axis] = HUGE_VAL;
+      survey->high[axis] = -HUGE_VAL;
+    }
+  }
   // Each span's divisions, all found before any is meshed: their square
   // roots and divisions then overlap too. Whichever span ends the run, the
   // report is not written.
   long span_division_counts[kMaxVertices];
   for (int s = 1; s < count; s++) {
-    span_division_counts[s] = span_divisions(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s],
-                                             max_segment_length, min_divisions, wire_number, s);
+    if constexpr (kSurvey) {
+      SpanDivision division = survey_span(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s],
+                                          max_segment_length, min_divisions);
+      if (division.verdict != kSpanDivided) {
+        survey->failed_span = s;
+        survey->failure = division;
+        return 0;
+      }
+      survey->spans[s] = division;
+      survey->same_text_node[s] = 0;
+      survey->same_text_pairs[s] = 0;
+      span_division_counts[s] = division.divisions;
+    } else {
+      span_division_counts[s] = span_divisions(x[s - 1], y[s - 1], z[s - 1], x[s], y[s], z[s],
+                                               max_segment_length, min_divisions, wire_number, s);
+    }
   }
+  node<kSurvey>(spools, x[0], y[0], z[0], wire_number, first_node, survey, false);
+  long total = 1;
+  long next = first_node + 1;
   for (int s = 1; s < count; s++) {
     long d = span_division_counts[s];
     long double divisions = static_cast<long double>(d);
@@ -44,15 +118,31 @@ long mesh_wire(int count, const float* x, const float* y, const float* z,
         batch_z[i] = interpolate(z[s - 1], z[s], rest, steps, divisions);
       }
       for (long i = 0; i < n; i++) {
-        write_node_line(spools, batch_x[i], batch_y[i], batch_z[i], wire_number, wrap16(next));
+        bool same = node<kSurvey>(spools, batch_x[i], batch_y[i], batch_z[i], wire_number,
+                                  wrap16(next), survey);
+        note_same_text<kSurvey>(same, s, next - first_node, batch_x[i], batch_y[i], batch_z[i],
+                                survey);
         next++;
       }
     }
-    write_node_line(spools, x[s], y[s], z[s], wire_number, wrap16(next));
+    bool same = node<kSurvey>(spools, x[s], y[s], z[s], wire_number, wrap16(next), survey);
+    note_same_text<kSurvey>(same, s, next - first_node, x[s], y[s], z[s], survey);
     next++;
     total += d;
   }
   return total;
+}
+
+long mesh_wire(int count, const float* x, const float* y, const float* z,
+               int16_t min_divisions, int16_t wire_number, int16_t first_node,
+               SpoolPair& spools) {
+  return mesh<false>(count, x, y, z, min_divisions, wire_number, first_node, spools, nullptr);
+}
+
+long survey_wire(int count, const float* x, const float* y, const float* z,
+                 int16_t min_divisions, int16_t wire_number, int16_t first_node,
+                 SpoolPair& spools, WireSurvey* survey) {
+  return mesh<true>(count, x, y, z, min_divisions, wire_number, first_node, spools, survey);
 }
 
 void write_segments(int16_t first_node, long node_count, int16_t wire_number,

@@ -5,15 +5,68 @@
 #include "mesh/span_math.h"
 #include "number/extended_precision.h"
 #include "number/general_format.h"
-#include "number/integer_format.h"
+#include "number/require.h"
 #include "os/diagnostic.h"
+#include "run_state.h"
 
 // An infinity minus an infinity of the same sign is the invalid operation.
-static long double difference(float p, float q) {
-  if (std::isinf(p) && std::isinf(q) && std::signbit(p) == std::signbit(q)) {
-    report_fp_fault(kFaultInvalid);
+static bool invalid_difference(float p, float q) {
+  return std::isinf(p) && std::isinf(q) && std::signbit(p) == std::signbit(q);
+}
+
+// The rule itself, shared by both callers so that they cannot differ.
+static inline SpanDivision divide_span(float px, float py, float pz, float qx, float qy,
+                                       float qz, float maximum, int16_t min_divisions) {
+  SpanDivision result = {kSpanDivided, 0, 0, 0, 0};
+  if (invalid_difference(px, qx)) return result.verdict = kSpanInfiniteDifference, result;
+  if (invalid_difference(py, qy)) {
+    result.axis = 1;
+    return result.verdict = kSpanInfiniteDifference, result;
   }
-  return static_cast<long double>(q) - static_cast<long double>(p);
+  if (invalid_difference(pz, qz)) {
+    result.axis = 2;
+    return result.verdict = kSpanInfiniteDifference, result;
+  }
+  long double dx = static_cast<long double>(qx) - static_cast<long double>(px);
+  long double dy = static_cast<long double>(qy) - static_cast<long double>(py);
+  long double dz = static_cast<long double>(qz) - static_cast<long double>(pz);
+  long double squared = dx * dx + dy * dy + dz * dz;
+  long double length = std::sqrt(static_cast<long double>(static_cast<double>(squared)));
+  result.length = length;
+
+  long double limit = maximum;
+  if (limit == 0) {
+    if (length == 0) return result.verdict = kSpanZeroOverZero, result;
+    if (std::isfinite(length)) return result.verdict = kSpanZeroMaximum, result;
+  }
+  if (std::isinf(length) && std::isinf(limit)) {
+    return result.verdict = kSpanInfiniteOverInfinite, result;
+  }
+  long double quotient = length / limit;
+  result.quotient = quotient;
+  // Converting to a 64-bit integer is invalid for NaN and out-of-range values.
+  if (std::isnan(quotient) || quotient >= 0x1p63L || quotient <= -0x1p63L - 1) {
+    return result.verdict = kSpanNoInteger, result;
+  }
+  if (maximum < 0) return result.verdict = kSpanNegativeMaximum, result;
+  // whole is below 2^63, so it is compared before one is added: from the
+  // limit up, the count is whole + 1 made even, which a 16-bit minimum
+  // cannot raise. That count fits a long: a length that is the square root
+  // of a double over a single maximum gives a quotient of 2^63 exactly (sent
+  // off above) or one at least 512 below it.
+  long long whole = truncate_quotient(quotient);
+  if (whole >= kMaxDivisions) {
+    WIREMESH_REQUIRE(whole < 0x7fffffffffffffffll - 1);
+    result.divisions = static_cast<long>((whole | 1) + 1);
+    result.verdict = kSpanTooManyDivisions;
+    return result;
+  }
+  long divisions = static_cast<long>(whole) + 1;
+  if (divisions <= min_divisions) divisions = min_divisions;
+  if (divisions % 2 != 0) divisions++;
+  result.divisions = divisions;
+  if (divisions > kMaxDivisions) result.verdict = kSpanTooManyDivisions;
+  return result;
 }
 
 // "wiremesh: wire W, span S: " and then the caller's reason.
@@ -26,56 +79,47 @@ static void start_span_message(Message* message, int16_t wire, int span) {
   message_text(message, ": ");
 }
 
-[[noreturn, gnu::cold]] static void over_limit(int16_t wire, int span,
-                                                unsigned long long divisions) {
+[[noreturn, gnu::cold]] static void end_at_span(const SpanDivision& division, float maximum, int16_t wire,
+                                     int span) {
   Message message;
-  start_span_message(&message, wire, span);
-  char text[kIntegerMax];
-  message_bytes(&message, text, format_unsigned(divisions, text));
-  message_text(&message, " divisions, more than the limit of ");
-  message_integer(&message, kMaxDivisions);
-  message_exit(&message, kStatusRejected);
+  switch (division.verdict) {
+    case kSpanZeroMaximum:
+      report_fp_fault(kFaultZeroDivide);
+    case kSpanNegativeMaximum: {
+      // The cause is the header's value: its line, then the first span it
+      // could not divide.
+      message_start(&message);
+      message_text(&message, "line ");
+      message_integer(&message, maximum_place.line);
+      message_text(&message, ": maximum segment length ");
+      char text[kGeneralMax];
+      message_bytes(&message, text, format_general(maximum, text));
+      message_text(&message, " is negative (wire ");
+      message_integer(&message, wire);
+      message_text(&message, ", span ");
+      message_integer(&message, span);
+      message_text(&message, ")");
+      message_exit(&message, kStatusRejected);
+    }
+    case kSpanTooManyDivisions:
+      start_span_message(&message, wire, span);
+      message_integer(&message, division.divisions);
+      message_text(&message, " divisions, more than the limit of ");
+      message_integer(&message, kMaxDivisions);
+      message_exit(&message, kStatusRejected);
+    default:
+      report_fp_fault(kFaultInvalid);
+  }
 }
 
 long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
                     float maximum, int16_t min_divisions, int16_t wire, int span) {
-  long double dx = difference(px, qx);
-  long double dy = difference(py, qy);
-  long double dz = difference(pz, qz);
-  long double squared = dx * dx + dy * dy + dz * dz;
-  long double length = std::sqrt(static_cast<long double>(static_cast<double>(squared)));
+  SpanDivision division = divide_span(px, py, pz, qx, qy, qz, maximum, min_divisions);
+  if (division.verdict != kSpanDivided) end_at_span(division, maximum, wire, span);
+  return division.divisions;
+}
 
-  long double limit = maximum;
-  if (limit == 0) {
-    if (length == 0) report_fp_fault(kFaultInvalid);                    // 0 / 0
-    if (std::isfinite(length)) report_fp_fault(kFaultZeroDivide);
-  }
-  if (std::isinf(length) && std::isinf(limit)) report_fp_fault(kFaultInvalid);
-  long double quotient = length / limit;
-  // Converting to a 64-bit integer is invalid for NaN and out-of-range values.
-  if (std::isnan(quotient) || quotient >= 0x1p63L || quotient <= -0x1p63L - 1) {
-    report_fp_fault(kFaultInvalid);
-  }
-
-  Message message;
-  if (maximum < 0) {
-    start_span_message(&message, wire, span);
-    message_text(&message, "maximum segment length ");
-    char text[kGeneralMax];
-    message_bytes(&message, text, format_general(maximum, text));
-    message_text(&message, " is negative");
-    message_exit(&message, kStatusRejected);
-  }
-  // whole is below 2^63, so it is compared before one is added: from the
-  // limit up, the count is whole + 1 made even, which a 16-bit minimum
-  // cannot raise and which reaches 2^63 for the largest whole.
-  long long whole = truncate_quotient(quotient);
-  if (whole >= kMaxDivisions) {
-    over_limit(wire, span, (static_cast<unsigned long long>(whole) | 1) + 1);
-  }
-  long divisions = static_cast<long>(whole) + 1;
-  if (divisions <= min_divisions) divisions = min_divisions;
-  if (divisions % 2 != 0) divisions++;
-  if (divisions > kMaxDivisions) over_limit(wire, span, static_cast<unsigned long long>(divisions));
-  return divisions;
+SpanDivision survey_span(float px, float py, float pz, float qx, float qy, float qz,
+                         float maximum, int16_t min_divisions) {
+  return divide_span(px, py, pz, qx, qy, qz, maximum, min_divisions);
 }

@@ -7,11 +7,37 @@
 // count would wrap into segments longer than the maximum.
 constexpr long kMaxDivisions = 32766;
 
+// How the division rule went for one span: divided, or why a report run
+// ends there. The order is the order the rule meets them in.
+enum SpanVerdict {
+  kSpanDivided,
+  kSpanInfiniteDifference,  // two infinities of one sign on an axis (invalid)
+  kSpanZeroOverZero,        // zero length, maximum 0 (invalid)
+  kSpanZeroMaximum,         // non-zero length, maximum 0 (divide by zero)
+  kSpanInfiniteOverInfinite,  // infinite length, infinite maximum (invalid)
+  kSpanNoInteger,           // quotient NaN or beyond 64 bits (invalid)
+  kSpanNegativeMaximum,     // refused
+  kSpanTooManyDivisions,    // refused
+};
+
+struct SpanDivision {
+  SpanVerdict verdict;
+  long divisions;      // after all three steps, when the rule got that far
+  long double length;  // the span's length L
+  long double quotient;  // L / maximum, when the rule got that far
+  int axis;            // 0, 1, 2: the axis of an infinite difference
+};
+
 // Divisions of the span from P to Q: the integer part of length / maximum,
 // plus one, raised to min_divisions, then made even. Ends the run on an
 // arithmetic fault, a negative maximum or too many divisions; wire and span
 // only name the place in that message.
 long span_divisions(float px, float py, float pz, float qx, float qy, float qz,
                     float maximum, int16_t min_divisions, int16_t wire, int span);
+
+// The same rule for a check run, which reports where a report run would
+// end instead of ending.
+SpanDivision survey_span(float px, float py, float pz, float qx, float qy, float qz,
+                         float maximum, int16_t min_divisions);
 
 #endif  // WIREMESH_MESH_SPAN_DIVISIONS_H_

@@ -13,7 +13,15 @@ constexpr int kKeptDigits = 18;
 // Exponent digits beyond this magnitude cannot change the result.
 constexpr int64_t kExponentLimit = 1000000000;
 
+int64_t int_field_unwrapped;
+bool real_field_dropped_digits;
+
 static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+static int64_t unwrapped(bool negative, uint64_t magnitude) {
+  int64_t value = static_cast<int64_t>(magnitude);
+  return negative ? -value : value;
+}
 
 // Consumes the sign when there is one; true for '-'.
 static bool read_sign(bool* explicit_sign) {
@@ -87,13 +95,17 @@ static bool scan_int(int16_t* value) {
   if (count == 0) return false;
   // Only the low 16 bits count, so 32-bit wrapping is harmless.
   uint32_t accumulated = static_cast<uint32_t>(run);
+  uint64_t magnitude = run;
   for (p += count; count == 8; p += count) {
     count = digit_run(p, end, &run);
     accumulated = accumulated * static_cast<uint32_t>(kPow10Integer[count]) + static_cast<uint32_t>(run);
+    magnitude = magnitude * kPow10Integer[count] + run;
+    if (magnitude > kIntFieldCap) magnitude = kIntFieldCap;
   }
   if (!ends_field_in_block(p, end)) return false;
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
+  int_field_unwrapped = unwrapped(negative, magnitude);
   input_take_span(p);
   return true;
 }
@@ -156,12 +168,16 @@ bool read_int_field(int16_t* value) {
   bool negative = read_sign(&explicit_sign);
   if (!is_digit(input_peek())) return false;
   uint32_t accumulated = 0;
+  uint64_t magnitude = 0;
   for (int c = input_peek(); is_digit(c); c = input_peek()) {
     accumulated = accumulated * 10u + static_cast<uint32_t>(c - '0');
+    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+    if (magnitude > kIntFieldCap) magnitude = kIntFieldCap;
     input_advance();
   }
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
+  int_field_unwrapped = unwrapped(negative, magnitude);
   return true;
 }
 
@@ -203,8 +219,9 @@ bool read_real_field(float* value) {
         digits = digits * 10 + static_cast<uint64_t>(c - '0');
         kept++;
         if (seen_point) exponent--;
-      } else if (!seen_point) {
-        exponent++;  // dropped digit before the point
+      } else {
+        if (c != '0') real_field_dropped_digits = true;
+        if (!seen_point) exponent++;  // dropped digit before the point
       }
     } else {
       break;

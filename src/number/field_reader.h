@@ -21,4 +21,12 @@ bool read_int_field(int16_t* value);
 // decimal_to_single().
 bool read_real_field(float* value);
 
+// What the reading rules did to the last field, for a check run. The
+// integer is the value of its digits and sign before the 16-bit wrap,
+// saturated at +-kIntFieldCap. The dropped-digit note is set only when a
+// real drops a non-zero digit past the 18th, so a caller clears it first.
+constexpr int64_t kIntFieldCap = int64_t{1} << 32;
+extern int64_t int_field_unwrapped;
+extern bool real_field_dropped_digits;
+
 #endif  // WIREMESH_NUMBER_FIELD_READER_H_

@@ -268,11 +268,16 @@ static bool decimal_to_single_double(uint64_t digits, int64_t exp10, double* out
   return true;
 }
 
+bool single_range_lost;
+
 float decimal_to_single(bool negative, uint64_t digits, int64_t exp10) {
   double near;
   if (decimal_to_single_double(digits, exp10, &near)) {
     return static_cast<float>(negative ? -near : near);
   }
   long double value = decimal_to_extended(digits, exp10);
-  return extended_to_single(negative ? -value : value);
+  float stored = extended_to_single(negative ? -value : value);
+  // Only this path reaches the ends of the range.
+  if ((stored == 0 || std::isinf(stored)) && digits != 0) single_range_lost = true;
+  return stored;
 }

@@ -47,6 +47,16 @@ void spool_create(Spool* spool, size_t lead) {
   unlink(path);
 }
 
+constexpr int kCounterFd = -2;  // a counting spool, which has no file
+
+void spool_create_counter(Spool* spool) {
+  spool->fd = kCounterFd;
+  spool->lead = 0;
+  spool->used = 0;
+  spool->size = 0;
+  spool->reserved = 0;
+}
+
 static unsigned long long spool_limit;
 static unsigned long long spool_total;
 
@@ -87,10 +97,12 @@ static void reserve_ahead(Spool* spool, size_t length) {
 }
 
 static void write_out(Spool* spool, size_t length) {
-  reserve_ahead(spool, length);
+  bool counter = spool->fd == kCounterFd;
+  if (!counter) reserve_ahead(spool, length);
   spool->size += length;
   spool_total += length;
   if (spool_limit != 0 && spool_total > spool_limit) fail_over_limit();
+  if (counter) return;
   int error = write_all(spool->fd, spool->block, length);
   if (error != 0) fail_with_errno("cannot write temporary file", error, kStatusRejected);
 }

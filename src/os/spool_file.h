@@ -28,6 +28,16 @@ struct Spool {
 // speed only between offsets at the same place within their pages, so the
 // lead is where in a page the data will land in the output.
 void spool_create(Spool* spool, size_t lead);
+// A spool with no file: its blocks are counted and dropped. A check run
+// builds every line as a report run would, to learn their exact sizes,
+// without writing anything.
+void spool_create_counter(Spool* spool);
+
+// The bytes of data written to the spool so far, the lead not counted.
+inline unsigned long long spool_data_bytes(const Spool* spool) {
+  return spool->size + spool->used - spool->lead;
+}
+
 // Writes out the first kSpoolBlock bytes of the block.
 void spool_write_block(Spool* spool);
 

@@ -11,32 +11,46 @@ constexpr size_t kInputBlock = 1 << 16;
 // Page-aligned: reads into misaligned buffers are markedly slower. The
 // padding lets scanners load a whole word at any position of the block.
 alignas(4096) static unsigned char block[kInputBlock + kInputPadding];
-InputCursor input_cursor = {block, 0, 0, 0, kInputEnd};
+InputCursor input_cursor = {block, 0, 0, 0, kInputEnd, 0, 0, 0};
 
-static unsigned long long before_block;  // source bytes of earlier blocks
 static bool ended;                       // end of file, or a Ctrl-Z was met
 static int source_fd = -1;
+static const char* source_name;  // for a failed read
 static const char* memory_data;  // when reading from memory instead of a file
 static size_t memory_left;
 
-static void start(int fd, const char* data, size_t size) {
+static void start(int fd, const char* name, const char* data, size_t size) {
   source_fd = fd;
+  source_name = name;
   memory_data = data;
   memory_left = size;
   input_cursor.used = 0;
   input_cursor.next = 0;
-  before_block = 0;
+  input_cursor.base = 0;
   ended = false;
   input_cursor.line_count = 0;
   input_cursor.last_consumed = kInputEnd;
+  input_cursor.line_start = 0;
+  input_cursor.previous_line_start = 0;
 }
 
-void input_attach_fd(int fd) { start(fd, nullptr, 0); }
+void input_attach_fd(int fd, const char* name) { start(fd, name, nullptr, 0); }
 
-void input_attach_memory(const char* data, size_t size) { start(-1, data, size); }
+void input_attach_memory(const char* data, size_t size) { start(-1, nullptr, data, size); }
+
+[[noreturn]] static void fail_read(int error) {
+  if (source_name == nullptr) fail_with_errno("cannot read standard input", error, kStatusRejected);
+  Message message;
+  message_start(&message);
+  message_text(&message, "cannot read ");
+  message_text(&message, source_name);
+  message_text(&message, ": ");
+  message_text(&message, strerror(error));
+  message_exit(&message, kStatusRejected);
+}
 
 static void refill() {
-  before_block += input_cursor.used;
+  input_cursor.base += input_cursor.used;
   input_cursor.next = 0;
   input_cursor.used = 0;
   if (source_fd < 0) {
@@ -50,7 +64,7 @@ static void refill() {
     do {
       got = read(source_fd, block, kInputBlock);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) fail_with_errno("cannot read standard input", errno, kStatusRejected);
+    if (got < 0) fail_read(errno);
     input_cursor.used = static_cast<size_t>(got);
   }
   if (input_cursor.used == 0) ended = true;
@@ -100,7 +114,7 @@ void input_skip_space_run() {
     // Whole runs of white space within the block at once.
     size_t next = input_cursor.next;
     while (next < input_cursor.used && is_space(block[next])) {
-      if (block[next] == '\n') input_cursor.line_count++;
+      if (block[next] == '\n') input_count_line(next);
       input_cursor.last_consumed = block[next];
       next++;
     }
@@ -116,7 +130,30 @@ long input_line() {
   return input_cursor.line_count + 1;
 }
 
-unsigned long long input_offset() { return before_block + input_cursor.next; }
+InputPlace input_place() {
+  int next = input_peek();  // past carriage returns, into the next block
+  unsigned long long here = input_cursor.base + input_cursor.next;
+  if (next == kInputEnd && input_cursor.last_consumed == '\n') {
+    // After a final line feed: the end of the line it closes.
+    return InputPlace{input_cursor.line_count,
+                      static_cast<long>(here - input_cursor.previous_line_start)};
+  }
+  return InputPlace{input_cursor.line_count + 1,
+                    static_cast<long>(here - input_cursor.line_start) + 1};
+}
+
+size_t input_preview(char* out, size_t max) {
+  size_t taken = 0;
+  for (size_t i = input_cursor.next; i < input_cursor.used && taken < max; i++) {
+    unsigned char c = block[i];
+    if (c == '\r') continue;
+    if (c <= ' ' || c >= 0x7f) break;
+    out[taken++] = static_cast<char>(c);
+  }
+  return taken;
+}
+
+unsigned long long input_offset() { return input_cursor.base + input_cursor.next; }
 
 void input_release() {
   if (source_fd < 0 || input_cursor.next >= input_cursor.used) return;

@@ -10,7 +10,8 @@
 constexpr int kInputEnd = -1;
 
 // Starts reading from a file descriptor (standard input in the program).
-void input_attach_fd(int fd);
+// name is what a failed read blames: "standard input" when null.
+void input_attach_fd(int fd, const char* name = nullptr);
 
 // Starts reading from a byte string that must outlive the reads (tests).
 void input_attach_memory(const char* data, size_t size);
@@ -27,9 +28,21 @@ struct InputCursor {
   size_t used;                // bytes of the block that hold input
   long line_count;            // line feeds consumed
   int last_consumed;          // the last character consumed, or kInputEnd
+  unsigned long long base;    // source offset of data[0]
+  // Source offsets where the current line, and the one before it, begin.
+  unsigned long long line_start;
+  unsigned long long previous_line_start;
 };
 extern InputCursor input_cursor;
 int input_peek_slow();
+
+// A line feed was consumed at block index `at`: the next line starts after
+// it. Lines are rare beside fields, so this costs nothing measurable.
+inline void input_count_line(size_t at) {
+  input_cursor.line_count++;
+  input_cursor.previous_line_start = input_cursor.line_start;
+  input_cursor.line_start = input_cursor.base + at + 1;
+}
 
 // The next character, or kInputEnd. Does not consume it.
 inline int input_peek() {
@@ -46,7 +59,7 @@ inline void input_advance() {
   if (c == kInputEnd) return;
   input_cursor.next++;
   input_cursor.last_consumed = c;
-  if (c == '\n') input_cursor.line_count++;
+  if (c == '\n') input_count_line(input_cursor.next - 1);
 }
 
 // The unread bytes of the current block, for scanners that take a whole
@@ -79,7 +92,7 @@ inline void input_skip_space() {
     if (kind == kInputSpace && input_char_kind[input_cursor.data[next + 1]] == kInputPlain) {
       input_cursor.next = next + 1;
       input_cursor.last_consumed = c;
-      if (c == '\n') input_cursor.line_count++;
+      if (c == '\n') input_count_line(next);
       return;
     }
   }
@@ -90,6 +103,22 @@ inline void input_skip_space() {
 // the line of the last character read, so a final line feed does not count
 // as the start of a new line.
 long input_line();
+
+// Where the next character stands, as a person finds it in an editor: its
+// line as input_line() gives it and its column, counted in bytes from 1
+// (carriage returns count, though the reader drops them). At the end of the
+// input it is the place just after the last character.
+struct InputPlace {
+  long line;
+  long column;
+};
+InputPlace input_place();
+
+// Copies up to max of the next characters to out, as far as they are
+// visible in the current block without reading more, and stops before
+// white space, a Ctrl-Z or a byte that is not printable ASCII (carriage
+// returns are skipped). Returns how many; for a check run's messages.
+size_t input_preview(char* out, size_t max);
 
 // Raw bytes of the source passed so far, carriage returns included
 // (fuzzers use it to find the text of a field).

@@ -11,6 +11,11 @@
 
 void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
                      int16_t node);
+// The same, and true when its three coordinates read exactly as those of
+// the node line written before it (a check run looks for distinct nodes a
+// reader of the report cannot tell apart).
+bool write_node_line_compared(SpoolPair& spools, double x, double y, double z, int16_t wire,
+                              int16_t node);
 void write_segment_prefix(SpoolPair& spools);
 void write_segment_line(SpoolPair& spools, int16_t first, int16_t second, int16_t wire);
 

@@ -9,6 +9,22 @@ void create_spool_pair(SpoolPair& spools) {
   spool_create(&spools.segment_spool, 0);
 }
 
+void create_counting_spool_pair(SpoolPair& spools) {
+  spool_create_counter(&spools.node_spool);
+  spool_create_counter(&spools.segment_spool);
+}
+
+static constexpr char kSectionEnd[] = "XXXX\n";
+
+unsigned long long spool_pair_bytes(const SpoolPair& spools) {
+  return spool_data_bytes(&spools.node_spool) + spool_data_bytes(&spools.segment_spool);
+}
+
+unsigned long long report_bytes(const SpoolPair& spools) {
+  return (sizeof kNodeSectionHead - 1) + (sizeof kSegmentSectionHead - 1) +
+         2 * (sizeof kSectionEnd - 1) + spool_pair_bytes(spools);
+}
+
 void write_section(SpoolPair& spools, int which) {
   Spool* spool = which == 0 ? &spools.node_spool : &spools.segment_spool;
   // The segment spool's last block goes to its file before any of the
@@ -19,7 +35,7 @@ void write_section(SpoolPair& spools, int which) {
   spool_rewind(spool);
   // The output is the spool byte for byte, whatever its lines.
   spool_copy_out(spool);
-  out_text("XXXX\n");
+  out_text(kSectionEnd);
 }
 
 void close_spool_pair(SpoolPair& spools) {

@@ -17,6 +17,14 @@ constexpr char kSegmentSectionHead[] = "DNODE\n";
 // Node spool first, then segment spool.
 void create_spool_pair(SpoolPair& spools);
 
+// Counting spools for a check run: no files, only the sizes.
+void create_counting_spool_pair(SpoolPair& spools);
+
+// The exact size of the report the spools hold so far, frames included,
+// and the temporary space they take (the data of both spools).
+unsigned long long report_bytes(const SpoolPair& spools);
+unsigned long long spool_pair_bytes(const SpoolPair& spools);
+
 // Copies one spool to standard output between its keyword line and "XXXX":
 // which 0 is the node section ("GXYZ"), 1 the segment section ("DNODE").
 void write_section(SpoolPair& spools, int which);
