@@ -1,0 +1,111 @@
+#ifndef WIREMESH_NUMBER_EXTENDED_H_
+#define WIREMESH_NUMBER_EXTENDED_H_
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "number/extended_precision.h"
+#include "number/soft_extended.h"
+
+// Extended: the 80-bit extended format the span arithmetic, interpolation,
+// shifts and decimal conversion run in, with the operations they use. On the
+// x87 it is long double and every function is the plain operator, so the
+// code is what the compiler makes of long double; elsewhere it is
+// SoftExtended, which gives the same bits.
+//
+// ext_to_int64 truncates; its result for NaN, infinities and values out of
+// the int64_t range is the x87's INT64_MIN in the software type and not to
+// be relied on with long double: callers test the range first.
+
+#if WIREMESH_HARDWARE_EXTENDED
+
+typedef long double Extended;
+
+inline Extended ext_add(Extended a, Extended b) { return a + b; }
+inline Extended ext_sub(Extended a, Extended b) { return a - b; }
+inline Extended ext_mul(Extended a, Extended b) { return a * b; }
+inline Extended ext_div(Extended a, Extended b) { return a / b; }
+inline Extended ext_sqrt(Extended a) { return std::sqrt(a); }
+inline Extended ext_ldexp(Extended a, int n) { return std::ldexp(a, n); }
+inline Extended ext_neg(Extended a) { return -a; }
+inline Extended ext_abs(Extended a) { return std::fabs(a); }
+
+inline Extended ext_from_float(float value) { return static_cast<Extended>(value); }
+inline Extended ext_from_double(double value) { return static_cast<Extended>(value); }
+inline Extended ext_from_int64(int64_t value) { return static_cast<Extended>(value); }
+inline Extended ext_from_uint64(uint64_t value) { return static_cast<Extended>(value); }
+inline float ext_to_float(Extended a) { return static_cast<float>(a); }
+inline double ext_to_double(Extended a) { return static_cast<double>(a); }
+inline int64_t ext_to_int64(Extended a) { return static_cast<int64_t>(a); }
+
+inline bool ext_is_nan(Extended a) { return std::isnan(a); }
+inline bool ext_is_inf(Extended a) { return std::isinf(a); }
+inline bool ext_is_finite(Extended a) { return std::isfinite(a); }
+inline bool ext_is_zero(Extended a) { return a == 0; }
+inline bool ext_signbit(Extended a) { return std::signbit(a); }
+inline bool ext_less(Extended a, Extended b) { return a < b; }
+inline bool ext_less_equal(Extended a, Extended b) { return a <= b; }
+inline bool ext_equal(Extended a, Extended b) { return a == b; }
+
+// 2^n, for constants.
+constexpr Extended ext_pow2(int n) {
+  Extended value = 1.0L;
+  for (; n > 0; n--) value *= 2;
+  for (; n < 0; n++) value /= 2;
+  return value;
+}
+
+// The 80-bit pattern (the x87 stores the significand first, then sign and
+// exponent, then padding), and back.
+inline SoftExtended ext_encoding(Extended a) {
+  SoftExtended bits;
+  memcpy(&bits.significand, &a, sizeof bits.significand);
+  memcpy(&bits.sign_exponent, reinterpret_cast<const char*>(&a) + 8, sizeof bits.sign_exponent);
+  return bits;
+}
+inline Extended ext_from_encoding(SoftExtended bits) {
+  Extended a = 0;
+  memcpy(&a, &bits.significand, sizeof bits.significand);
+  memcpy(reinterpret_cast<char*>(&a) + 8, &bits.sign_exponent, sizeof bits.sign_exponent);
+  return a;
+}
+
+#else
+
+typedef SoftExtended Extended;
+
+inline Extended ext_add(Extended a, Extended b) { return soft_add(a, b); }
+inline Extended ext_sub(Extended a, Extended b) { return soft_sub(a, b); }
+inline Extended ext_mul(Extended a, Extended b) { return soft_mul(a, b); }
+inline Extended ext_div(Extended a, Extended b) { return soft_div(a, b); }
+inline Extended ext_sqrt(Extended a) { return soft_sqrt(a); }
+inline Extended ext_ldexp(Extended a, int n) { return soft_ldexp(a, n); }
+inline Extended ext_neg(Extended a) { return soft_neg(a); }
+inline Extended ext_abs(Extended a) { return soft_abs(a); }
+
+inline Extended ext_from_float(float value) { return soft_from_float(value); }
+inline Extended ext_from_double(double value) { return soft_from_double(value); }
+inline Extended ext_from_int64(int64_t value) { return soft_from_int64(value); }
+inline Extended ext_from_uint64(uint64_t value) { return soft_from_uint64(value); }
+inline float ext_to_float(Extended a) { return soft_to_float(a); }
+inline double ext_to_double(Extended a) { return soft_to_double(a); }
+inline int64_t ext_to_int64(Extended a) { return soft_to_int64(a); }
+
+inline bool ext_is_nan(Extended a) { return soft_is_nan(a); }
+inline bool ext_is_inf(Extended a) { return soft_is_inf(a); }
+inline bool ext_is_finite(Extended a) { return soft_is_finite(a); }
+inline bool ext_is_zero(Extended a) { return soft_is_zero(a); }
+inline bool ext_signbit(Extended a) { return soft_signbit(a); }
+inline bool ext_less(Extended a, Extended b) { return soft_less(a, b); }
+inline bool ext_less_equal(Extended a, Extended b) { return soft_less_equal(a, b); }
+inline bool ext_equal(Extended a, Extended b) { return soft_equal(a, b); }
+
+constexpr Extended ext_pow2(int n) { return soft_pow2(n); }
+
+inline SoftExtended ext_encoding(Extended a) { return a; }
+inline Extended ext_from_encoding(SoftExtended bits) { return bits; }
+
+#endif
+
+#endif  // WIREMESH_NUMBER_EXTENDED_H_
