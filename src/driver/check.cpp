@@ -540,10 +540,10 @@ void check_wire_copy(const WireSurvey& survey, int count, int16_t first_node, lo
   next_wire++;
   for (int s = 1; s < count; s++) {
     const SpanDivision& span = survey.spans[s];
-    double length = static_cast<double>(span.length / static_cast<long double>(span.divisions));
+    double length = ext_to_double(ext_div(span.length, ext_from_int64(span.divisions)));
     note_segment(&shortest, length, s, true);
     note_segment(&longest, length, s, false);
-    if (span.length == 0) {
+    if (ext_is_zero(span.length)) {
       if (held_zero.held) {
         held_zero.more++;
       } else {
@@ -710,12 +710,12 @@ void check_span_failure(const WireSurvey& survey, const SpoolPair& spools) {
         put(&text, "the maximum segment length is not a number, so ");
         put_span(&text, s);
         put(&text, " has no division count, an invalid operation");
-      } else if (std::isnan(failure.length)) {
+      } else if (ext_is_nan(failure.length)) {
         start_error(&text, span_place);
         put_span(&text, s);
         put(&text, " has a vertex coordinate that is not a number, so it has no division "
                    "count, an invalid operation");
-      } else if (std::isinf(failure.length)) {
+      } else if (ext_is_inf(failure.length)) {
         start_error(&text, span_place);
         put_span(&text, s);
         put(&text, " has an infinite vertex coordinate, so it has no division count, an "
@@ -724,7 +724,7 @@ void check_span_failure(const WireSurvey& survey, const SpoolPair& spools) {
         start_error(&text, span_place);
         put_span(&text, s);
         put(&text, " is ");
-        put_real(&text, static_cast<double>(failure.quotient));
+        put_real(&text, ext_to_double(failure.quotient));
         put(&text, " times the maximum segment length, a division count beyond 64 bits, an "
                    "invalid operation");
       }

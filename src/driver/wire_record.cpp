@@ -4,7 +4,7 @@
 
 #include "driver/check.h"
 #include "mesh/mesh_wire.h"
-#include "number/extended_precision.h"
+#include "number/extended.h"
 #include "number/field_reader.h"
 #include "number/wrap16.h"
 #include "os/diagnostic.h"
@@ -85,9 +85,9 @@ static float shifted(float value, float offset, long copy, int index, int axis,
     if constexpr (kCheck) check_shift_fault(kFaultInvalid, copy, index, axis, value, offset, spools);
     report_fp_fault(kFaultInvalid);
   }
-  long double sum = static_cast<long double>(value) + static_cast<long double>(offset);
-  float stored = static_cast<float>(sum);
-  if (std::isinf(stored) && !std::isinf(sum)) {
+  Extended sum = ext_add(ext_from_float(value), ext_from_float(offset));
+  float stored = ext_to_float(sum);
+  if (std::isinf(stored) && !ext_is_inf(sum)) {
     if constexpr (kCheck) check_shift_fault(kFaultOverflow, copy, index, axis, value, offset, spools);
     report_fp_fault(kFaultOverflow);
   }

@@ -5,7 +5,7 @@
 
 #include "mesh/span_divisions.h"
 #include "mesh/span_math.h"
-#include "number/extended_precision.h"
+#include "number/extended.h"
 #include "number/general_format.h"
 #include "number/wrap16.h"
 #include "report/line_format.h"
@@ -55,7 +55,7 @@ template <bool kSurvey>
 static inline void note_same_text(bool same, int span, long offset, double x, double y, double z,
                                   WireSurvey* survey) {
   if constexpr (kSurvey) {
-    if (!same || survey->spans[span].length == 0) return;
+    if (!same || ext_is_zero(survey->spans[span].length)) return;
     if (survey->same_text_pairs[span]++ != 0) return;
     survey->same_text_node[span] = offset;
     survey->same_text_point[span][0] = x;
@@ -104,15 +104,15 @@ static long mesh(int count, const float* x, const float* y, const float* z,
   long next = first_node + 1;
   for (int s = 1; s < count; s++) {
     long d = span_division_counts[s];
-    long double divisions = static_cast<long double>(d);
+    Extended divisions = ext_from_int64(d);
     double batch_x[kBatch];
     double batch_y[kBatch];
     double batch_z[kBatch];
     for (long first = 1; first < d; first += kBatch) {
       long n = d - first < kBatch ? d - first : kBatch;
       for (long i = 0; i < n; i++) {
-        long double steps = static_cast<long double>(first + i);
-        long double rest = 1.0L - steps / divisions;
+        Extended steps = ext_from_int64(first + i);
+        Extended rest = ext_sub(ext_pow2(0), ext_div(steps, divisions));
         batch_x[i] = interpolate(x[s - 1], x[s], rest, steps, divisions);
         batch_y[i] = interpolate(y[s - 1], y[s], rest, steps, divisions);
         batch_z[i] = interpolate(z[s - 1], z[s], rest, steps, divisions);

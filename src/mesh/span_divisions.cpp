@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "mesh/span_math.h"
-#include "number/extended_precision.h"
+#include "number/extended.h"
 #include "number/general_format.h"
 #include "number/require.h"
 #include "os/diagnostic.h"
@@ -14,10 +14,14 @@ static bool invalid_difference(float p, float q) {
   return std::isinf(p) && std::isinf(q) && std::signbit(p) == std::signbit(q);
 }
 
+constexpr Extended kTwo63 = ext_pow2(63);
+// -2^63 - 1, the first value below the int64_t range that the format holds.
+constexpr Extended kBelowInt64 = ext_neg(ext_exact((1ull << 63) + 1, 0));
+
 // The rule itself, shared by both callers so that they cannot differ.
 static inline SpanDivision divide_span(float px, float py, float pz, float qx, float qy,
                                        float qz, float maximum, int16_t min_divisions) {
-  SpanDivision result = {kSpanDivided, 0, 0, 0, 0};
+  SpanDivision result = {kSpanDivided, 0, ext_exact(0, 0), ext_exact(0, 0), 0};
   if (invalid_difference(px, qx)) return result.verdict = kSpanInfiniteDifference, result;
   if (invalid_difference(py, qy)) {
     result.axis = 1;
@@ -27,25 +31,26 @@ static inline SpanDivision divide_span(float px, float py, float pz, float qx, f
     result.axis = 2;
     return result.verdict = kSpanInfiniteDifference, result;
   }
-  long double dx = static_cast<long double>(qx) - static_cast<long double>(px);
-  long double dy = static_cast<long double>(qy) - static_cast<long double>(py);
-  long double dz = static_cast<long double>(qz) - static_cast<long double>(pz);
-  long double squared = dx * dx + dy * dy + dz * dz;
-  long double length = std::sqrt(static_cast<long double>(static_cast<double>(squared)));
+  Extended dx = ext_sub(ext_from_float(qx), ext_from_float(px));
+  Extended dy = ext_sub(ext_from_float(qy), ext_from_float(py));
+  Extended dz = ext_sub(ext_from_float(qz), ext_from_float(pz));
+  Extended squared = ext_add(ext_add(ext_mul(dx, dx), ext_mul(dy, dy)), ext_mul(dz, dz));
+  Extended length = ext_sqrt(ext_from_double(ext_to_double(squared)));
   result.length = length;
 
-  long double limit = maximum;
-  if (limit == 0) {
-    if (length == 0) return result.verdict = kSpanZeroOverZero, result;
-    if (std::isfinite(length)) return result.verdict = kSpanZeroMaximum, result;
+  Extended limit = ext_from_float(maximum);
+  if (ext_is_zero(limit)) {
+    if (ext_is_zero(length)) return result.verdict = kSpanZeroOverZero, result;
+    if (ext_is_finite(length)) return result.verdict = kSpanZeroMaximum, result;
   }
-  if (std::isinf(length) && std::isinf(limit)) {
+  if (ext_is_inf(length) && ext_is_inf(limit)) {
     return result.verdict = kSpanInfiniteOverInfinite, result;
   }
-  long double quotient = length / limit;
+  Extended quotient = ext_div(length, limit);
   result.quotient = quotient;
   // Converting to a 64-bit integer is invalid for NaN and out-of-range values.
-  if (std::isnan(quotient) || quotient >= 0x1p63L || quotient <= -0x1p63L - 1) {
+  if (ext_is_nan(quotient) || ext_less_equal(kTwo63, quotient) ||
+      ext_less_equal(quotient, kBelowInt64)) {
     return result.verdict = kSpanNoInteger, result;
   }
   if (maximum < 0) return result.verdict = kSpanNegativeMaximum, result;

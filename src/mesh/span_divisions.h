@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "number/extended.h"
+
 // Largest division count of a span: node numbers are 16-bit, and a larger
 // count would wrap into segments longer than the maximum.
 constexpr long kMaxDivisions = 32766;
@@ -23,8 +25,8 @@ enum SpanVerdict {
 struct SpanDivision {
   SpanVerdict verdict;
   long divisions;      // after all three steps, when the rule got that far
-  long double length;  // the span's length L
-  long double quotient;  // L / maximum, when the rule got that far
+  Extended length;    // the span's length L
+  Extended quotient;  // L / maximum, when the rule got that far
   int axis;            // 0, 1, 2: the axis of an infinite difference
 };
 

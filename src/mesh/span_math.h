@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include "number/extended_precision.h"
+#include "number/extended.h"
 
 // The extended-precision steps of meshing a span, inline so that they
 // compile into their loops as before; here so that they can be tested on
@@ -14,11 +14,11 @@
 // span's arithmetic. Below 2^53, q rounded to a double lies between floor(q)
 // and floor(q) + 1 (both are doubles), so truncating that double, an SSE
 // conversion, is floor(q) or one more, which the exact compare settles.
-inline long long truncate_quotient(long double q) {
-  assert(q >= 0 && q < 0x1p63L);
-  if (q >= 0x1p53L) return static_cast<long long>(q);
-  long long whole = static_cast<long long>(static_cast<double>(q));
-  if (static_cast<long double>(whole) > q) whole--;
+inline long long truncate_quotient(Extended q) {
+  assert(ext_less_equal(ext_exact(0, 0), q) && ext_less(q, ext_pow2(63)));
+  if (ext_less_equal(ext_pow2(53), q)) return ext_to_int64(q);
+  long long whole = static_cast<long long>(ext_to_double(q));
+  if (ext_less(q, ext_from_int64(whole))) whole--;
   return whole;
 }
 
@@ -29,12 +29,11 @@ inline long long truncate_quotient(long double q) {
 // whole sum), which is exact and can change nothing but the sign of a zero,
 // and zeros print as "0" either way: the term is skipped, as planar wires
 // are common.
-inline double interpolate(float p, float q, long double rest, long double steps,
-                          long double divisions) {
-  if (q == 0) return static_cast<double>(static_cast<long double>(p) * rest);
-  if (p == 0) return static_cast<double>(static_cast<long double>(q) * steps / divisions);
-  return static_cast<double>(static_cast<long double>(p) * rest +
-                             static_cast<long double>(q) * steps / divisions);
+inline double interpolate(float p, float q, Extended rest, Extended steps, Extended divisions) {
+  if (q == 0) return ext_to_double(ext_mul(ext_from_float(p), rest));
+  if (p == 0) return ext_to_double(ext_div(ext_mul(ext_from_float(q), steps), divisions));
+  return ext_to_double(ext_add(ext_mul(ext_from_float(p), rest),
+                               ext_div(ext_mul(ext_from_float(q), steps), divisions)));
 }
 
 #endif  // WIREMESH_MESH_SPAN_MATH_H_

@@ -28,7 +28,7 @@ inline Extended ext_mul(Extended a, Extended b) { return a * b; }
 inline Extended ext_div(Extended a, Extended b) { return a / b; }
 inline Extended ext_sqrt(Extended a) { return std::sqrt(a); }
 inline Extended ext_ldexp(Extended a, int n) { return std::ldexp(a, n); }
-inline Extended ext_neg(Extended a) { return -a; }
+constexpr Extended ext_neg(Extended a) { return -a; }
 inline Extended ext_abs(Extended a) { return std::fabs(a); }
 
 inline Extended ext_from_float(float value) { return static_cast<Extended>(value); }
@@ -48,13 +48,15 @@ inline bool ext_less(Extended a, Extended b) { return a < b; }
 inline bool ext_less_equal(Extended a, Extended b) { return a <= b; }
 inline bool ext_equal(Extended a, Extended b) { return a == b; }
 
-// 2^n, for constants.
-constexpr Extended ext_pow2(int n) {
-  Extended value = 1.0L;
-  for (; n > 0; n--) value *= 2;
-  for (; n < 0; n++) value /= 2;
+// integer * 2^power2, for constants; it must be exact and in the normal
+// range (or zero).
+constexpr Extended ext_exact(uint64_t integer, int power2) {
+  Extended value = static_cast<Extended>(integer);
+  for (; power2 > 0; power2--) value *= 2;
+  for (; power2 < 0; power2++) value /= 2;
   return value;
 }
+constexpr Extended ext_infinity() { return __builtin_huge_vall(); }
 
 // The 80-bit pattern (the x87 stores the significand first, then sign and
 // exponent, then padding), and back.
@@ -81,7 +83,7 @@ inline Extended ext_mul(Extended a, Extended b) { return soft_mul(a, b); }
 inline Extended ext_div(Extended a, Extended b) { return soft_div(a, b); }
 inline Extended ext_sqrt(Extended a) { return soft_sqrt(a); }
 inline Extended ext_ldexp(Extended a, int n) { return soft_ldexp(a, n); }
-inline Extended ext_neg(Extended a) { return soft_neg(a); }
+constexpr Extended ext_neg(Extended a) { return soft_neg(a); }
 inline Extended ext_abs(Extended a) { return soft_abs(a); }
 
 inline Extended ext_from_float(float value) { return soft_from_float(value); }
@@ -101,11 +103,18 @@ inline bool ext_less(Extended a, Extended b) { return soft_less(a, b); }
 inline bool ext_less_equal(Extended a, Extended b) { return soft_less_equal(a, b); }
 inline bool ext_equal(Extended a, Extended b) { return soft_equal(a, b); }
 
-constexpr Extended ext_pow2(int n) { return soft_pow2(n); }
+constexpr Extended ext_exact(uint64_t integer, int power2) {
+  if (integer == 0) return SoftExtended{0, 0};
+  int lead = __builtin_clzll(integer);
+  return SoftExtended{integer << lead, static_cast<uint16_t>(kSoftExtendedBias + 63 - lead + power2)};
+}
+constexpr Extended ext_infinity() { return SoftExtended{1ull << 63, 0x7fff}; }
 
 inline SoftExtended ext_encoding(Extended a) { return a; }
 inline Extended ext_from_encoding(SoftExtended bits) { return bits; }
 
 #endif
+
+constexpr Extended ext_pow2(int n) { return ext_exact(1, n); }
 
 #endif  // WIREMESH_NUMBER_EXTENDED_H_

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "number/exact_int.h"
-#include "number/extended_precision.h"
+#include "number/extended.h"
 #include "number/log_estimates.h"
 #include "number/pow10_table.h"
 #include "number/require.h"
@@ -17,7 +17,7 @@
 // the tiers below only see p in [kReachMin, kReachMax] = [-58, 38].
 //
 // One-step tier, |p| <= 27: 10^p is exact in the 64-bit significand (5^27
-// is below 2^63), so one hardware multiply or divide rounds correctly. The
+// is below 2^63), so one extended multiply or divide rounds correctly. The
 // exact path uses it too. It takes the fields the double tier leaves in
 // that range (one in nine on parse_heavy, whose whole process runs 0.8%
 // more instructions when the 128-bit tier takes them instead).
@@ -48,7 +48,6 @@
 // integers, one shift or division; the reference the tiers are tested
 // against, and what decides the few cases the 128-bit tier leaves.
 constexpr int kExactPow10Max = 27;
-static_assert(LDBL_MANT_DIG == 64, "x87 extended long double");
 
 // A value at or above 10^39 (beyond 2^128) is an infinity, one below 10^-40
 // (below 2^-126) a zero. With 1 to 19 digits, digits * 10^p lies in
@@ -61,10 +60,18 @@ constexpr int kReachMax = kInfinityDecade - 1;    // 1 digit, just below 10^39
 static_assert(kReachMin == -58 && kReachMax == 38, "the range the comments state");
 static_assert(kPow10Min <= kReachMin && kReachMax <= kPow10Max, "the table covers the reach");
 
-static const long double kPow10[kExactPow10Max + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+// 10^p = 5^p * 2^p.
+constexpr uint64_t pow5(int p) { return p == 0 ? 1 : 5 * pow5(p - 1); }
+#define WIREMESH_POW10(p) ext_exact(pow5(p), p)
+static constexpr Extended kPow10[kExactPow10Max + 1] = {
+    WIREMESH_POW10(0),  WIREMESH_POW10(1),  WIREMESH_POW10(2),  WIREMESH_POW10(3),
+    WIREMESH_POW10(4),  WIREMESH_POW10(5),  WIREMESH_POW10(6),  WIREMESH_POW10(7),
+    WIREMESH_POW10(8),  WIREMESH_POW10(9),  WIREMESH_POW10(10), WIREMESH_POW10(11),
+    WIREMESH_POW10(12), WIREMESH_POW10(13), WIREMESH_POW10(14), WIREMESH_POW10(15),
+    WIREMESH_POW10(16), WIREMESH_POW10(17), WIREMESH_POW10(18), WIREMESH_POW10(19),
+    WIREMESH_POW10(20), WIREMESH_POW10(21), WIREMESH_POW10(22), WIREMESH_POW10(23),
+    WIREMESH_POW10(24), WIREMESH_POW10(25), WIREMESH_POW10(26), WIREMESH_POW10(27)};
+#undef WIREMESH_POW10
 
 // Number of decimal digits of digits > 0.
 static int decimal_length(uint64_t digits) {
@@ -77,7 +84,7 @@ static int decimal_length(uint64_t digits) {
 
 // Rounds a 64-bit significand with its round and sticky bits, ties to even,
 // and scales it by 2^shift.
-static long double round_significand(uint64_t top, bool round_bit, bool sticky, int shift) {
+static Extended round_significand(uint64_t top, bool round_bit, bool sticky, int shift) {
   if (round_bit && (sticky || (top & 1) != 0)) {
     top++;
     if (top == 0) {  // carried out of 64 bits
@@ -85,10 +92,10 @@ static long double round_significand(uint64_t top, bool round_bit, bool sticky, 
       shift++;
     }
   }
-  return std::ldexp(static_cast<long double>(top), shift);
+  return ext_ldexp(ext_from_uint64(top), shift);
 }
 
-static long double scale_up_exact(uint64_t digits, int power) {
+static Extended scale_up_exact(uint64_t digits, int power) {
   ExactInt value;
   exact_set(&value, digits);
   exact_mul_pow10(&value, power);
@@ -97,11 +104,11 @@ static long double scale_up_exact(uint64_t digits, int power) {
   if (drop < 0) drop = 0;
   uint64_t top = 0;
   for (int bit = length - 1; bit >= drop; bit--) top = (top << 1) | (exact_bit(&value, bit) ? 1 : 0);
-  if (drop == 0) return static_cast<long double>(top);
+  if (drop == 0) return ext_from_uint64(top);
   return round_significand(top, exact_bit(&value, drop - 1), exact_any_below(&value, drop - 1), drop);
 }
 
-static long double scale_down_exact(uint64_t digits, int power) {
+static Extended scale_down_exact(uint64_t digits, int power) {
   ExactInt numerator;
   ExactInt denominator;
   exact_set(&numerator, digits);
@@ -123,17 +130,17 @@ static long double scale_down_exact(uint64_t digits, int power) {
 
 // Out of reach of a finite, non-zero single: no exact work needed.
 // (Compared without adding to exp10, which may be any int64_t.)
-static bool beyond_single(uint64_t digits, int64_t exp10, long double* out) {
+static bool beyond_single(uint64_t digits, int64_t exp10, Extended* out) {
   // Only exponents outside [kZeroDecade, kInfinityDecade - 19] can reach
   // either bound with at most 19 digits; the digit count is then needed.
   if (exp10 >= kZeroDecade && exp10 <= kInfinityDecade - 19) return false;
   int length = decimal_length(digits);
   if (exp10 >= kInfinityDecade + 1 - length) {
-    *out = HUGE_VALL;
+    *out = ext_infinity();
     return true;
   }
   if (exp10 <= kZeroDecade - length) {
-    *out = 0.0L;
+    *out = ext_exact(0, 0);
     return true;
   }
   return false;
@@ -141,31 +148,31 @@ static bool beyond_single(uint64_t digits, int64_t exp10, long double* out) {
 
 // What the fast tiers and the exact path share: zero, values out of reach
 // of a finite non-zero single, and the one-step tier.
-static bool decimal_to_extended_direct(uint64_t digits, int64_t exp10, long double* out) {
+static bool decimal_to_extended_direct(uint64_t digits, int64_t exp10, Extended* out) {
   WIREMESH_REQUIRE(digits < kPow10Integer[19]);
   if (digits == 0) {
-    *out = 0.0L;
+    *out = ext_exact(0, 0);
     return true;
   }
   if (beyond_single(digits, exp10, out)) return true;
   if (exp10 >= 0 && exp10 <= kExactPow10Max) {
-    *out = static_cast<long double>(digits) * kPow10[exp10];
+    *out = ext_mul(ext_from_uint64(digits), kPow10[exp10]);
     return true;
   }
   if (exp10 < 0 && -exp10 <= kExactPow10Max) {
-    *out = static_cast<long double>(digits) / kPow10[-exp10];
+    *out = ext_div(ext_from_uint64(digits), kPow10[-exp10]);
     return true;
   }
   return false;
 }
 
-static long double scale_exact(uint64_t digits, int power) {
+static Extended scale_exact(uint64_t digits, int power) {
   WIREMESH_REQUIRE(power >= kReachMin && power <= kReachMax);
   return power > 0 ? scale_up_exact(digits, power) : scale_down_exact(digits, -power);
 }
 
-long double decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
-  long double value;
+Extended decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
+  Extended value;
   if (decimal_to_extended_direct(digits, exp10, &value)) return value;
   return scale_exact(digits, static_cast<int>(exp10));
 }
@@ -173,7 +180,7 @@ long double decimal_to_extended_exact(uint64_t digits, int64_t exp10) {
 // The 128-bit tier: digits * 10^power for 0 < digits < 10^19 and power in
 // [kReachMin, kReachMax]; false when the exact path must decide (see the top
 // of the file).
-static bool scale_fast(uint64_t digits, int power, long double* out) {
+static bool scale_fast(uint64_t digits, int power, Extended* out) {
   typedef unsigned __int128 U128;
   int normalise = __builtin_clzll(digits);
   uint64_t w = digits << normalise;
@@ -215,38 +222,47 @@ static bool scale_fast(uint64_t digits, int power, long double* out) {
   uint64_t scale_bits = static_cast<uint64_t>(shift + 1023) << 52;
   double scale;
   memcpy(&scale, &scale_bits, sizeof scale);
-  *out = static_cast<long double>(top) * scale;
+  *out = ext_mul(ext_from_uint64(top), ext_from_double(scale));
   return true;
 }
 
-long double decimal_to_extended(uint64_t digits, int64_t exp10) {
-  long double value;
+Extended decimal_to_extended(uint64_t digits, int64_t exp10) {
+  Extended value;
   if (decimal_to_extended_direct(digits, exp10, &value)) return value;
   int power = static_cast<int>(exp10);  // in [kReachMin, kReachMax] here
   if (scale_fast(digits, power, &value)) return value;
   return scale_exact(digits, power);
 }
 
-float extended_to_single(long double value) {
-  long double magnitude = std::fabs(value);
+constexpr Extended kSingleNormalMin = ext_pow2(-126);
+constexpr Extended kTwo127 = ext_pow2(127);
+constexpr Extended kTwo128 = ext_pow2(128);
+
+float extended_to_single(Extended value) {
+  Extended magnitude = ext_abs(value);
   // The common case first: the normal single range rounds as usual.
-  if (magnitude >= 0x1p-126L && magnitude < 0x1p127L) return static_cast<float>(value);
-  if (std::isnan(value)) return static_cast<float>(value);
-  if (magnitude >= 0x1p128L) return std::signbit(value) ? -HUGE_VALF : HUGE_VALF;
-  if (magnitude >= 0x1p127L) {
+  if (ext_less_equal(kSingleNormalMin, magnitude) && ext_less(magnitude, kTwo127)) {
+    return ext_to_float(value);
+  }
+  if (ext_is_nan(value)) return ext_to_float(value);
+  if (ext_less_equal(kTwo128, magnitude)) return ext_signbit(value) ? -HUGE_VALF : HUGE_VALF;
+  if (ext_less_equal(kTwo127, magnitude)) {
     // The top binade is truncated to its 24-bit grid rather than rounded,
     // so it stays finite.
-    float kept = static_cast<float>(std::ldexp(std::floor(std::ldexp(magnitude, -104)), 104));
-    return std::signbit(value) ? -kept : kept;
+    int64_t grid = ext_to_int64(ext_ldexp(magnitude, -104));  // 2^23 to 2^24 - 1
+    float kept = std::ldexp(static_cast<float>(grid), 104);
+    return ext_signbit(value) ? -kept : kept;
   }
-  if (magnitude != 0 && magnitude < 0x1p-126L) return std::signbit(value) ? -0.0f : 0.0f;
-  return static_cast<float>(value);
+  if (!ext_is_zero(magnitude) && ext_less(magnitude, kSingleNormalMin)) {
+    return ext_signbit(value) ? -0.0f : 0.0f;
+  }
+  return ext_to_float(value);
 }
 
-// The double tier, the common case without the x87. With digits below 2^53
-// and |exp10| <= 22 both operands are exact doubles, so one multiply or
-// divide gives d, the exact value x rounded to double: |x - d| is at most
-// half of d's last place. Rounding x to single in two steps, through
+// The double tier, the common case without extended arithmetic. With digits
+// below 2^53 and |exp10| <= 22 both operands are exact doubles, so one
+// multiply or divide gives d, the exact value x rounded to double: |x - d|
+// is at most half of d's last place. Rounding x to single in two steps, through
 // extended (the rule) or through d, can differ from rounding it once only
 // when the first step lands on a midpoint of two singles. Unless d is such a
 // midpoint itself (its 29 bits below a single's are 1 then zeros), every
@@ -275,8 +291,8 @@ float decimal_to_single(bool negative, uint64_t digits, int64_t exp10) {
   if (decimal_to_single_double(digits, exp10, &near)) {
     return static_cast<float>(negative ? -near : near);
   }
-  long double value = decimal_to_extended(digits, exp10);
-  float stored = extended_to_single(negative ? -value : value);
+  Extended value = decimal_to_extended(digits, exp10);
+  float stored = extended_to_single(negative ? ext_neg(value) : value);
   // Only this path reaches the ends of the range.
   if ((stored == 0 || std::isinf(stored)) && digits != 0) single_range_lost = true;
   return stored;

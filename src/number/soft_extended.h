@@ -24,11 +24,6 @@ struct SoftExtended {
 
 constexpr int kSoftExtendedBias = 16383;
 
-// 2^n for n in the normal range, usable in constant expressions.
-constexpr SoftExtended soft_pow2(int n) {
-  return SoftExtended{1ull << 63, static_cast<uint16_t>(kSoftExtendedBias + n)};
-}
-
 SoftExtended soft_add(SoftExtended a, SoftExtended b);
 SoftExtended soft_sub(SoftExtended a, SoftExtended b);
 SoftExtended soft_mul(SoftExtended a, SoftExtended b);
@@ -64,10 +59,10 @@ inline bool soft_is_zero(SoftExtended a) {
   return (a.sign_exponent & 0x7fff) == 0 && a.significand == 0;
 }
 // Sign changes touch only the sign bit, NaNs included (as fchs and fabs).
-inline SoftExtended soft_neg(SoftExtended a) {
+constexpr SoftExtended soft_neg(SoftExtended a) {
   return SoftExtended{a.significand, static_cast<uint16_t>(a.sign_exponent ^ 0x8000)};
 }
-inline SoftExtended soft_abs(SoftExtended a) {
+constexpr SoftExtended soft_abs(SoftExtended a) {
   return SoftExtended{a.significand, static_cast<uint16_t>(a.sign_exponent & 0x7fff)};
 }
 

@@ -283,28 +283,28 @@ class ExtendedChecker {
     ++checked_;
     int length = decimal_length(digits);
     if (exp10 >= 40 - length || exp10 <= -40 - length) {
-      long double got = decimal_to_extended(digits, exp10);
-      long double exact = decimal_to_extended_exact(digits, exp10);
-      if (got != exact) report(digits, exp10, got, exact, "beyond a single ");
+      Extended got = decimal_to_extended(digits, exp10);
+      Extended exact = decimal_to_extended_exact(digits, exp10);
+      if (!ext_same(got, exact)) report(digits, exp10, got, exact, "beyond a single ");
       return;
     }
-    long double got = decimal_to_extended(digits, exp10);
-    long double want = glibc_extended(digits, exp10);
-    if (with_exact) {
-      long double exact = decimal_to_extended_exact(digits, exp10);
-      if (exact != want) report(digits, exp10, exact, want, "exact path ");
+    Extended got = decimal_to_extended(digits, exp10);
+    Extended want = reference_extended(digits, exp10);
+    // Without an x87 long double the reference is the exact path itself.
+    if (with_exact && kLongDoubleIsX87) {
+      Extended exact = decimal_to_extended_exact(digits, exp10);
+      if (!ext_same(exact, want)) report(digits, exp10, exact, want, "exact path ");
     }
-    if (got != want) report(digits, exp10, got, want, "");
+    if (!ext_same(got, want)) report(digits, exp10, got, want, "");
   }
   long checked() const { return checked_; }
   int failures() const { return failures_; }
 
  private:
-  void report(uint64_t digits, int64_t exp10, long double got, long double want,
-              const char* what) {
+  void report(uint64_t digits, int64_t exp10, Extended got, Extended want, const char* what) {
     if (++failures_ <= 20) {
-      ADD_FAILURE() << what << digits << "e" << exp10 << ": got " << std::hexfloat << got
-                    << ", want " << want;
+      ADD_FAILURE() << what << digits << "e" << exp10 << ": got " << ext_text(got) << ", want "
+                    << ext_text(want);
     }
   }
   long checked_ = 0;
@@ -377,12 +377,12 @@ TEST(DecimalToExtendedFast, PowersOfTenAndRangeEdges) {
   uint64_t digits = 9;
   for (int length = 1; length <= 19; ++length, digits = digits * 10 + 9) {
     for (int64_t p : {38 - length, 39 - length, 40 - length, -39 - length, -40 - length}) {
-      EXPECT_EQ(decimal_to_extended(digits, p), decimal_to_extended_exact(digits, p))
+      EXPECT_TRUE(same_extended(decimal_to_extended(digits, p), decimal_to_extended_exact(digits, p)))
           << digits << "e" << p;
     }
     uint64_t one = digits / 9;  // 1, 11, 111, ...
-    EXPECT_EQ(decimal_to_extended(one, 40 - length), HUGE_VALL) << one;
-    EXPECT_EQ(decimal_to_extended(one, -40 - length), 0.0L) << one;
+    EXPECT_TRUE(same_extended(decimal_to_extended(one, 40 - length), ext_infinity())) << one;
+    EXPECT_TRUE(same_extended(decimal_to_extended(one, -40 - length), ext_exact(0, 0))) << one;
   }
   EXPECT_EQ(checker.failures(), 0);
 }
@@ -391,8 +391,8 @@ TEST(DecimalToExtendedFast, PowersOfTenAndRangeEdges) {
 
 // The stored value by the long way: extended first, then single.
 float single_by_extended(bool negative, uint64_t digits, int64_t exp10) {
-  long double value = decimal_to_extended(digits, exp10);
-  return extended_to_single(negative ? -value : value);
+  Extended value = decimal_to_extended(digits, exp10);
+  return extended_to_single(negative ? ext_neg(value) : value);
 }
 
 // Whether digits * 10^exp10, rounded to double, is a midpoint of two
@@ -486,7 +486,7 @@ TEST(DecimalToExtendedFast, LongRunAgainstGlibc) {
     int p = -58 + static_cast<int>(rng() % 97);
     checker.check(digits, p, false);
   }
-  std::printf("compared %ld decimals with glibc\n", checker.checked());
+  std::printf("compared %ld decimals with the reference\n", checker.checked());
   EXPECT_EQ(checker.failures(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "number/field_reader.h"
 #include "number/real_convert.h"
 #include "os/text_input.h"
+#include "extended_support.h"
 
 #include <gtest/gtest.h>
 
@@ -541,13 +542,10 @@ TEST(ReadRealField, MatchesReferenceOnRandomSpellings) {
     char canonical[96];
     std::snprintf(canonical, sizeof canonical, "%s0.%se%lld", negative ? "-" : "",
                   kept.c_str(), static_cast<long long>(scale));
-    long double x = std::strtold(canonical, nullptr);
-    long double a = std::fabs(x);
-    if (a < std::ldexp(1.0L, -125) || a >= std::ldexp(1.0L, 126)) continue;
-    float below = static_cast<float>(a);
-    if (static_cast<long double>(below) > a) below = std::nextafter(below, 0.0f);
-    float above = std::nextafter(below, kInf);
-    if (a - below == static_cast<long double>(above) - a) continue;
+    Extended a = reference_extended(std::stoull(kept), scale - static_cast<int64_t>(kept.size()));
+    if (ext_less(a, ext_pow2(-125)) || ext_less_equal(ext_pow2(126), a)) continue;
+    // A single tie: the 40 bits below a single's 24 are exactly one half.
+    if ((ext_encoding(a).significand & ((1ull << 40) - 1)) == (1ull << 39)) continue;
     float want = std::strtof(canonical, nullptr);
 
     text += ' ';

@@ -20,41 +20,42 @@ namespace {
 using namespace test_numbers;
 
 TEST(DecimalToExtended, ExactValues) {
-  EXPECT_EQ(decimal_to_extended(0, 0), 0.0L);
-  EXPECT_EQ(decimal_to_extended(1, 0), 1.0L);
-  EXPECT_EQ(decimal_to_extended(5, -1), 0.5L);
-  EXPECT_EQ(decimal_to_extended(1000000000000000000ULL, -18), 1.0L);
-  EXPECT_EQ(decimal_to_extended(25, -2), 0.25L);
-  EXPECT_EQ(decimal_to_extended(123, 3), 123000.0L);
+  EXPECT_TRUE(same_extended(decimal_to_extended(0, 0), to_extended(0.0L)));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, 0), to_extended(1.0L)));
+  EXPECT_TRUE(same_extended(decimal_to_extended(5, -1), to_extended(0.5L)));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1000000000000000000ULL, -18), to_extended(1.0L)));
+  EXPECT_TRUE(same_extended(decimal_to_extended(25, -2), to_extended(0.25L)));
+  EXPECT_TRUE(same_extended(decimal_to_extended(123, 3), to_extended(123000.0L)));
   // Any 19-digit value fits the 64-bit significand.
-  EXPECT_EQ(decimal_to_extended(kTen19 - 1, 0), 9999999999999999999.0L);
+  EXPECT_TRUE(same_extended(decimal_to_extended(kTen19 - 1, 0), to_extended(9999999999999999999.0L)));
   // 10^27 = 2^27 * 5^27 and 5^27 < 2^64: still exact.
-  EXPECT_EQ(decimal_to_extended(1, 27), 1e27L);
-  EXPECT_EQ(decimal_to_extended(1, 27), std::ldexp(7450580596923828125.0L, 27));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, 27), to_extended(1e27L)));
+  EXPECT_TRUE(
+      same_extended(decimal_to_extended(1, 27), to_extended(std::ldexp(7450580596923828125.0L, 27))));
 }
 
 TEST(DecimalToExtended, ZeroDigitsIsZeroForAnyExponent) {
   const int64_t exps[] = {0, 40, -40, 5000, -5000, INT64_MAX, INT64_MIN};
   for (int64_t e : exps) {
-    long double v = decimal_to_extended(0, e);
-    EXPECT_EQ(v, 0.0L) << e;
-    EXPECT_FALSE(std::signbit(v)) << e;
+    // Bitwise: a positive zero.
+    EXPECT_TRUE(same_extended(decimal_to_extended(0, e), to_extended(0.0L))) << e;
   }
 }
 
 TEST(DecimalToExtended, ExtremeExponentsSaturate) {
-  const long double inf = std::numeric_limits<long double>::infinity();
-  EXPECT_EQ(decimal_to_extended(1, 5000), inf);
-  EXPECT_EQ(decimal_to_extended(1, 1000000000), inf);
-  EXPECT_EQ(decimal_to_extended(1, INT64_MAX), inf);
-  EXPECT_EQ(decimal_to_extended(kTen19 - 1, INT64_MAX), inf);
-  EXPECT_EQ(decimal_to_extended(1, -5000), 0.0L);
-  EXPECT_EQ(decimal_to_extended(1, -1000000000), 0.0L);
-  EXPECT_EQ(decimal_to_extended(1, INT64_MIN), 0.0L);
-  EXPECT_EQ(decimal_to_extended(kTen19 - 1, INT64_MIN), 0.0L);
+  const Extended inf = to_extended(std::numeric_limits<long double>::infinity());
+  const Extended zero = to_extended(0.0L);
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, 5000), inf));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, 1000000000), inf));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, INT64_MAX), inf));
+  EXPECT_TRUE(same_extended(decimal_to_extended(kTen19 - 1, INT64_MAX), inf));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, -5000), zero));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, -1000000000), zero));
+  EXPECT_TRUE(same_extended(decimal_to_extended(1, INT64_MIN), zero));
+  EXPECT_TRUE(same_extended(decimal_to_extended(kTen19 - 1, INT64_MIN), zero));
   // Large digit counts pushed far the other way still land on the limits.
-  EXPECT_EQ(decimal_to_extended(kTen19 - 1, -5000), 0.0L);
-  EXPECT_EQ(decimal_to_extended(kTen19 - 1, 5000), inf);
+  EXPECT_TRUE(same_extended(decimal_to_extended(kTen19 - 1, -5000), zero));
+  EXPECT_TRUE(same_extended(decimal_to_extended(kTen19 - 1, 5000), inf));
 }
 
 // Random decimals of up to 19 digits whose value a single can reach.
@@ -71,11 +72,11 @@ TEST(DecimalToExtended, MatchesCorrectlyRoundedReference) {
     // Keep 10^-40 <= value < 10^39.
     int64_t lo = -40 - (n - 1), hi = 39 - n;
     int64_t exp10 = lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo + 1));
-    long double got = decimal_to_extended(digits, exp10);
-    long double want = glibc_extended(digits, exp10);
-    if (got != want && ++failures <= 20) {
-      ADD_FAILURE() << digits << "e" << exp10 << ": got " << std::hexfloat << got
-                    << ", want " << want;
+    Extended got = decimal_to_extended(digits, exp10);
+    Extended want = reference_extended(digits, exp10);
+    if (!ext_same(got, want) && ++failures <= 20) {
+      ADD_FAILURE() << digits << "e" << exp10 << ": got " << ext_text(got) << ", want "
+                    << ext_text(want);
     }
   }
   EXPECT_EQ(failures, 0);
@@ -92,11 +93,11 @@ class NearExtendedTies : public ::testing::Test {
   }
 
   void check(uint64_t digits, int64_t exp10) {
-    long double got = decimal_to_extended(digits, exp10);
-    long double want = glibc_extended(digits, exp10);
-    if (got != want && ++failures_ <= 20) {
-      ADD_FAILURE() << digits << "e" << exp10 << ": got " << std::hexfloat << got
-                    << ", want " << want;
+    Extended got = decimal_to_extended(digits, exp10);
+    Extended want = reference_extended(digits, exp10);
+    if (!ext_same(got, want) && ++failures_ <= 20) {
+      ADD_FAILURE() << digits << "e" << exp10 << ": got " << ext_text(got) << ", want "
+                    << ext_text(want);
     }
   }
 
@@ -197,15 +198,16 @@ TEST(ExtendedToSingle, BoundaryTable) {
       {"zero", 0.0L, 0.0f},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(same_float(extended_to_single(c.in), c.out)) << c.what;
-    EXPECT_TRUE(same_float(extended_to_single(-c.in), -c.out)) << "minus " << c.what;
+    EXPECT_TRUE(same_float(extended_to_single(to_extended(c.in)), c.out)) << c.what;
+    EXPECT_TRUE(same_float(extended_to_single(ext_neg(to_extended(c.in))), -c.out))
+        << "minus " << c.what;
   }
 }
 
 TEST(ExtendedToSingle, NanStaysNanWithItsSign) {
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
-  float p = extended_to_single(std::copysign(nan, 1.0L));
-  float m = extended_to_single(std::copysign(nan, -1.0L));
+  float p = extended_to_single(to_extended(std::copysign(nan, 1.0L)));
+  float m = extended_to_single(to_extended(std::copysign(nan, -1.0L)));
   EXPECT_TRUE(std::isnan(p));
   EXPECT_FALSE(std::signbit(p));
   EXPECT_TRUE(std::isnan(m));
@@ -228,14 +230,12 @@ TEST(DecimalToSingle, MatchesDirectRoundingInNormalRange) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%llue%lld", negative ? "-" : "",
                   static_cast<unsigned long long>(digits), static_cast<long long>(exp10));
-    long double x = std::strtold(text, nullptr);
     float direct = std::strtof(text, nullptr);
-    // Skip an extended value exactly halfway between two singles.
-    long double a = std::fabs(x);
-    float below = static_cast<float>(a);
-    if (static_cast<long double>(below) > a) below = std::nextafter(below, 0.0f);
-    float above = std::nextafter(below, INFINITY);
-    if (a - below == static_cast<long double>(above) - a) continue;
+    // Skip an extended value exactly halfway between two singles: the 40
+    // bits below a single's 24 are one half. (The values here are normal
+    // singles' magnitudes.)
+    Extended a = reference_extended(digits, exp10);
+    if ((ext_encoding(a).significand & ((1ull << 40) - 1)) == (1ull << 39)) continue;
     ++checked;
     float got = decimal_to_single(negative, digits, exp10);
     if (!same_float(got, direct) && ++failures <= 20) {

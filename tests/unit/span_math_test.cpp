@@ -66,21 +66,22 @@ TEST(TruncateQuotient, HardCases) {
       {"2^63 - 1", 0x1p63L - 1.0L, kMaxWhole},
       {"2^63 - 1/2, largest below 2^63", 0x1p63L - 0.5L, kMaxWhole},
   };
-  for (const auto& c : cases) EXPECT_EQ(truncate_quotient(c.q), c.whole) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(truncate_quotient(to_extended(c.q)), c.whole) << c.what;
 }
 
 // p * (1 - j/d) + (q * j) / d by the steps of the rule, nothing skipped.
-long double full_formula(float p, float q, long j, long d) {
-  long double steps = static_cast<long double>(j);
-  long double divisions = static_cast<long double>(d);
-  long double rest = 1.0L - steps / divisions;
-  return static_cast<long double>(p) * rest + static_cast<long double>(q) * steps / divisions;
+Extended full_formula(float p, float q, long j, long d) {
+  Extended steps = ext_from_int64(j);
+  Extended divisions = ext_from_int64(d);
+  Extended rest = ext_sub(ext_pow2(0), ext_div(steps, divisions));
+  return ext_add(ext_mul(ext_from_float(p), rest),
+                 ext_div(ext_mul(ext_from_float(q), steps), divisions));
 }
 
 double interpolate_at(float p, float q, long j, long d) {
-  long double steps = static_cast<long double>(j);
-  long double divisions = static_cast<long double>(d);
-  return interpolate(p, q, 1.0L - steps / divisions, steps, divisions);
+  Extended steps = ext_from_int64(j);
+  Extended divisions = ext_from_int64(d);
+  return interpolate(p, q, ext_sub(ext_pow2(0), ext_div(steps, divisions)), steps, divisions);
 }
 
 // Maximum 100, minimum 6, a span from x = -1 to x = 2: its third node is
@@ -160,9 +161,9 @@ TEST(Interpolate, ZeroEndsEqualTheFullFormula) {
         for (float zero : {0.0f, -0.0f}) {
           double from_p = interpolate_at(zero, other, j, d);
           double to_q = interpolate_at(other, zero, j, d);
-          EXPECT_EQ(from_p, static_cast<double>(full_formula(zero, other, j, d)))
+          EXPECT_EQ(from_p, ext_to_double(full_formula(zero, other, j, d)))
               << zero << " to " << other << " at " << j << "/" << d;
-          EXPECT_EQ(to_q, static_cast<double>(full_formula(other, zero, j, d)))
+          EXPECT_EQ(to_q, ext_to_double(full_formula(other, zero, j, d)))
               << other << " to " << zero << " at " << j << "/" << d;
         }
       }

@@ -3,6 +3,7 @@
 
 // What the number tests share: bit views of floating-point values, glibc as
 // the independent reference for rounding, and the switch for the long runs.
+// The extended values' helpers and reference are in extended_support.h.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "extended_support.h"
 
 namespace test_numbers {
 
@@ -40,14 +43,6 @@ inline int decimal_length(uint64_t v) {
   int n = 1;
   for (; v >= 10; v /= 10) ++n;
   return n;
-}
-
-// glibc's strtold rounds correctly to extended precision.
-inline long double glibc_extended(uint64_t digits, int64_t exp10) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%llue%lld", static_cast<unsigned long long>(digits),
-                static_cast<long long>(exp10));
-  return std::strtold(text, nullptr);
 }
 
 // glibc's %G rounds the exact binary value to nearest, ties to even.
