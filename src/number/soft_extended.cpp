@@ -7,7 +7,7 @@
 // significand m (bit 63 set) and an unbiased exponent x, value m * 2^(x-63);
 // a subnormal operand just gets a smaller x. Each operation forms its exact
 // result, or a 128-bit value with a sticky bit that rounds the same way,
-// and round_pack() rounds it once to 64 bits.
+// and soft_round_pack() rounds it once to 64 bits.
 //
 // On subnormal results: from single-precision data (exponents -149 to 127)
 // and the few operations between them that the program makes, no result
@@ -63,7 +63,7 @@ static inline uint64_t unpack(SoftExtended a, int* exponent) {
 // Rounds m * 2^(exponent - 127), m != 0, to the format: to nearest, ties to
 // even, infinity beyond the largest finite value, the subnormal grid below
 // the smallest normal one.
-static SoftExtended round_pack(bool negative, int exponent, U128 m) {
+SoftExtended soft_round_pack(bool negative, int exponent, U128 m) {
   int lead = leading_zeros128(m);
   m <<= lead;
   int biased = exponent - lead + kSoftExtendedBias;
@@ -112,10 +112,47 @@ static SoftExtended propagate_nan(SoftExtended a, SoftExtended b) {
   return qa.sign_exponent < qb.sign_exponent ? qa : qb;
 }
 
+// Normal, finite and non-zero: the operands of nearly every operation, which
+// need no unpacking.
+static inline bool both_normal(SoftExtended a, SoftExtended b) { return soft_both_normal(a, b); }
+
+// a + b for normal operands, b's sign given.
+static inline SoftExtended add_normal(SoftExtended a, SoftExtended b, bool b_negative) {
+  bool a_negative = soft_signbit(a);
+  int xa = biased_exponent(a) - kSoftExtendedBias;
+  int xb = biased_exponent(b) - kSoftExtendedBias;
+  uint64_t ma = a.significand;
+  uint64_t mb = b.significand;
+  if (xa < xb || (xa == xb && ma < mb)) {  // the larger magnitude first
+    uint64_t m = ma;
+    ma = mb;
+    mb = m;
+    int x = xa;
+    xa = xb;
+    xb = x;
+    bool negative = a_negative;
+    a_negative = b_negative;
+    b_negative = negative;
+  }
+  // As in add_signed(); a shift of up to 63 loses no bit of the smaller one.
+  int shift = xa - xb;
+  U128 big = static_cast<U128>(ma) << 63;
+  U128 small = shift <= 63 ? static_cast<U128>(mb) << (63 - shift)
+                           : shift_right_sticky(static_cast<U128>(mb) << 63, shift);
+  if (a_negative == b_negative) return soft_finish_top2(a_negative, xa + 1, big + small);
+  U128 difference = big - small;
+  if (difference == 0) return zero(false);
+  int lead = leading_zeros128(difference);
+  difference <<= lead;
+  return soft_finish(a_negative, xa + 1 - lead, static_cast<uint64_t>(difference >> 64),
+                static_cast<uint64_t>(difference));
+}
+
 // a + b, or a - b when negate_b.
 static SoftExtended add_signed(SoftExtended a, SoftExtended b, bool negate_b) {
   bool a_negative = soft_signbit(a);
   bool b_negative = soft_signbit(b) != negate_b;
+  if (both_normal(a, b)) return add_normal(a, b, b_negative);
   if (!soft_is_finite(a) || !soft_is_finite(b)) {
     if (soft_is_nan(a) || soft_is_nan(b)) return propagate_nan(a, b);
     if (soft_is_inf(a) && soft_is_inf(b)) {
@@ -150,17 +187,24 @@ static SoftExtended add_signed(SoftExtended a, SoftExtended b, bool negate_b) {
   // (a shift of 2 or more cancels at most one bit).
   U128 big = static_cast<U128>(ma) << 63;
   U128 small = shift_right_sticky(static_cast<U128>(mb) << 63, xa - xb);
-  if (a_negative == b_negative) return round_pack(a_negative, xa + 1, big + small);
+  if (a_negative == b_negative) return soft_finish_top2(a_negative, xa + 1, big + small);
   U128 difference = big - small;
   if (difference == 0) return zero(false);
-  return round_pack(a_negative, xa + 1, difference);
+  int lead = leading_zeros128(difference);
+  difference <<= lead;
+  return soft_finish(a_negative, xa + 1 - lead, static_cast<uint64_t>(difference >> 64),
+                static_cast<uint64_t>(difference));
 }
 
-SoftExtended soft_add(SoftExtended a, SoftExtended b) { return add_signed(a, b, false); }
-SoftExtended soft_sub(SoftExtended a, SoftExtended b) { return add_signed(a, b, true); }
+SoftExtended soft_add_slow(SoftExtended a, SoftExtended b) { return add_signed(a, b, false); }
+SoftExtended soft_sub_slow(SoftExtended a, SoftExtended b) { return add_signed(a, b, true); }
 
-SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
+SoftExtended soft_mul_slow(SoftExtended a, SoftExtended b) {
   bool negative = soft_signbit(a) != soft_signbit(b);
+  if (both_normal(a, b)) {
+    return soft_finish_top2(negative, biased_exponent(a) + biased_exponent(b) - 2 * kSoftExtendedBias + 1,
+                       static_cast<U128>(a.significand) * b.significand);
+  }
   if (!soft_is_finite(a) || !soft_is_finite(b)) {
     if (soft_is_nan(a) || soft_is_nan(b)) return propagate_nan(a, b);
     if (soft_is_zero(a) || soft_is_zero(b)) return kRealIndefinite;  // 0 * infinity
@@ -171,11 +215,53 @@ SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
   int xb;
   uint64_t ma = unpack(a, &xa);
   uint64_t mb = unpack(b, &xb);
-  return round_pack(negative, xa + xb + 1, static_cast<U128>(ma) * mb);
+  return soft_finish_top2(negative, xa + xb + 1, static_cast<U128>(ma) * mb);
 }
 
-SoftExtended soft_div(SoftExtended a, SoftExtended b) {
+// ma * 2^(xa - 63) / (mb * 2^(xb - 63)), both significands normalised.
+static inline SoftExtended divide_normalised(bool negative, int xa, uint64_t ma, int xb,
+                                             uint64_t mb) {
+  // The exact quotient ma * 2^shift / mb lies in [2^63, 2^64): a 64-bit
+  // significand whose rounding the exact remainder decides (comparing it
+  // with the rest of the divisor, as twice it may not fit 64 bits). A
+  // quotient below 2^64 also keeps the 128-bit division to one step.
+  int shift = ma >= mb ? 63 : 64;
+  uint64_t quotient;
+  uint64_t remainder;  // of the division by divisor
+  uint64_t divisor;
+  if ((mb & 0xffffffffu) == 0) {
+    // A divisor of 32 significant bits or fewer (the program's are integers
+    // and singles): schoolbook division of ma * 2^(shift - 32), below 2^96,
+    // by its top half in two 64-by-32-bit steps, much cheaper than a
+    // 128-bit division. Each step's quotient fits 32 bits, as the whole one
+    // is below 2^64.
+    divisor = mb >> 32;
+    U128 numerator = static_cast<U128>(ma) << (shift - 32);
+    uint64_t top = static_cast<uint64_t>(numerator >> 32);
+    uint64_t high = top / divisor;
+    uint64_t low = ((top % divisor) << 32) | (static_cast<uint64_t>(numerator) & 0xffffffffu);
+    quotient = (high << 32) | (low / divisor);
+    remainder = low % divisor;
+  } else {
+    divisor = mb;
+    U128 numerator = static_cast<U128>(ma) << shift;
+    quotient = static_cast<uint64_t>(numerator / mb);
+    remainder = static_cast<uint64_t>(numerator - static_cast<U128>(quotient) * mb);
+  }
+  uint64_t rest = 0;  // stands for remainder / divisor in the rounding
+  if (remainder != 0) {
+    uint64_t other = divisor - remainder;
+    rest = remainder > other ? (1ull << 63) + 1 : remainder == other ? 1ull << 63 : 1;
+  }
+  return soft_finish(negative, xa - xb - shift + 63, quotient, rest);
+}
+
+SoftExtended soft_div_slow(SoftExtended a, SoftExtended b) {
   bool negative = soft_signbit(a) != soft_signbit(b);
+  if (both_normal(a, b)) {
+    return divide_normalised(negative, biased_exponent(a) - kSoftExtendedBias, a.significand,
+                             biased_exponent(b) - kSoftExtendedBias, b.significand);
+  }
   if (!soft_is_finite(a) || !soft_is_finite(b)) {
     if (soft_is_nan(a) || soft_is_nan(b)) return propagate_nan(a, b);
     if (soft_is_inf(a) && soft_is_inf(b)) return kRealIndefinite;
@@ -187,16 +273,7 @@ SoftExtended soft_div(SoftExtended a, SoftExtended b) {
   int xb;
   uint64_t ma = unpack(a, &xa);
   uint64_t mb = unpack(b, &xb);
-  // The exact quotient ma * 2^64 / mb, between 2^63 and 2^65, as its
-  // integer part, one more bit and a sticky bit for the rest: enough to
-  // round once, as the exact remainder decides both.
-  U128 numerator = static_cast<U128>(ma) << 64;
-  U128 quotient = numerator / mb;
-  U128 remainder2 = (numerator - quotient * mb) << 1;  // below 2^65
-  uint64_t half = remainder2 >= mb ? 1 : 0;
-  if (half != 0) remainder2 -= mb;
-  U128 m = (quotient << 2) | (half << 1) | (remainder2 != 0 ? 1 : 0);
-  return round_pack(negative, xa - xb + 61, m);
+  return divide_normalised(negative, xa, ma, xb, mb);
 }
 
 // floor(sqrt(v)) for 2^126 <= v < 2^128: a double estimate, good to about
@@ -226,7 +303,7 @@ SoftExtended soft_sqrt(SoftExtended a) {
   // it lies above the half point when the remainder exceeds root.
   uint64_t rest = remainder > root ? (1ull << 63) + 1 : (remainder != 0 ? 1 : 0);
   int half_exponent = (x - 126 - odd) / 2;
-  return round_pack(false, half_exponent + 63, (static_cast<U128>(root) << 64) | rest);
+  return soft_round_pack(false, half_exponent + 63, (static_cast<U128>(root) << 64) | rest);
 }
 
 SoftExtended soft_ldexp(SoftExtended a, int n) {
@@ -237,7 +314,7 @@ SoftExtended soft_ldexp(SoftExtended a, int n) {
   // result is an infinity or a zero either way.
   if (n > 40000) n = 40000;
   if (n < -40000) n = -40000;
-  return round_pack(soft_signbit(a), x + n, static_cast<U128>(m) << 64);
+  return soft_round_pack(soft_signbit(a), x + n, static_cast<U128>(m) << 64);
 }
 
 // --- Conversions ---
@@ -261,14 +338,14 @@ static SoftExtended from_binary(bool negative, int biased, uint64_t fraction, in
               kIntegerBit | (fraction << (63 - fraction_bits)));
 }
 
-SoftExtended soft_from_float(float value) {
+SoftExtended soft_from_float_slow(float value) {
   uint32_t bits;
   memcpy(&bits, &value, sizeof bits);
   return from_binary((bits >> 31) != 0, static_cast<int>((bits >> 23) & 0xff), bits & 0x7fffff, 23,
                      127, 0xff);
 }
 
-SoftExtended soft_from_double(double value) {
+SoftExtended soft_from_double_slow(double value) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   return from_binary((bits >> 63) != 0, static_cast<int>((bits >> 52) & 0x7ff),
@@ -288,7 +365,7 @@ SoftExtended soft_from_int64(int64_t value) {
 
 // To an IEEE binary format of `fraction_bits` stored fraction bits and
 // `exponent_bits` exponent bits: its bit pattern.
-static uint64_t to_binary(SoftExtended a, int fraction_bits, int exponent_bits) {
+static inline uint64_t to_binary(SoftExtended a, int fraction_bits, int exponent_bits) {
   uint64_t max_biased = (1ull << exponent_bits) - 1;
   int bias = static_cast<int>(max_biased >> 1);
   uint64_t sign = soft_signbit(a) ? 1ull << (fraction_bits + exponent_bits) : 0;
@@ -303,6 +380,16 @@ static uint64_t to_binary(SoftExtended a, int fraction_bits, int exponent_bits) 
   uint64_t m = unpack(a, &x);
   int biased = x + bias;
   if (biased >= static_cast<int>(max_biased)) return infinity_bits;
+  if (biased >= 1) {  // the common case: a normal result
+    int drop = 63 - fraction_bits;
+    uint64_t kept = m >> drop;
+    uint64_t rest = m & ((1ull << drop) - 1);
+    uint64_t half = 1ull << (drop - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) kept++;
+    uint64_t magnitude = (static_cast<uint64_t>(biased - 1) << fraction_bits) + kept;
+    if ((magnitude >> fraction_bits) >= max_biased) return infinity_bits;
+    return sign | magnitude;
+  }
   // Bits to drop below the kept significand: the normal precision, more
   // below the normal range, where the last place stays the smallest one.
   int drop = 63 - fraction_bits;
@@ -320,14 +407,14 @@ static uint64_t to_binary(SoftExtended a, int fraction_bits, int exponent_bits) 
   return sign | magnitude;
 }
 
-float soft_to_float(SoftExtended a) {
+float soft_to_float_slow(SoftExtended a) {
   uint32_t bits = static_cast<uint32_t>(to_binary(a, 23, 8));
   float value;
   memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-double soft_to_double(SoftExtended a) {
+double soft_to_double_slow(SoftExtended a) {
   uint64_t bits = to_binary(a, 52, 11);
   double value;
   memcpy(&value, &bits, sizeof value);

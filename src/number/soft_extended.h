@@ -2,6 +2,7 @@
 #define WIREMESH_NUMBER_SOFT_EXTENDED_H_
 
 #include <cstdint>
+#include <cstring>
 
 // The x87 80-bit extended format in software, for targets whose long double
 // is another format: same encoding (explicit integer bit, 15-bit exponent
@@ -70,5 +71,7 @@ constexpr SoftExtended soft_abs(SoftExtended a) {
 bool soft_less(SoftExtended a, SoftExtended b);
 bool soft_less_equal(SoftExtended a, SoftExtended b);
 bool soft_equal(SoftExtended a, SoftExtended b);
+
+#include "number/soft_extended_inline.h"
 
 #endif  // WIREMESH_NUMBER_SOFT_EXTENDED_H_

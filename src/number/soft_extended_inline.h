@@ -1,0 +1,191 @@
+#ifndef WIREMESH_NUMBER_SOFT_EXTENDED_INLINE_H_
+#define WIREMESH_NUMBER_SOFT_EXTENDED_INLINE_H_
+
+// The common cases of the software extended operations, inline: normal
+// operands and a normal result, which is nearly every operation the
+// program makes. Everything else (zeros, subnormals, infinities, NaNs,
+// results out of the normal range, wide divisors) goes to the complete
+// implementations in soft_extended.cpp, which the *_slow names declare.
+// Included by soft_extended.h only.
+
+SoftExtended soft_add_slow(SoftExtended a, SoftExtended b);
+SoftExtended soft_sub_slow(SoftExtended a, SoftExtended b);
+SoftExtended soft_mul_slow(SoftExtended a, SoftExtended b);
+SoftExtended soft_div_slow(SoftExtended a, SoftExtended b);
+SoftExtended soft_from_float_slow(float value);
+SoftExtended soft_from_double_slow(double value);
+float soft_to_float_slow(SoftExtended a);
+double soft_to_double_slow(SoftExtended a);
+// Rounds m * 2^(exponent - 127), m != 0, to the format, any range.
+SoftExtended soft_round_pack(bool negative, int exponent, unsigned __int128 m);
+
+constexpr int kSoftMaxBiased = 0x7fff;
+
+inline int soft_biased(SoftExtended a) { return a.sign_exponent & 0x7fff; }
+
+inline bool soft_both_normal(SoftExtended a, SoftExtended b) {
+  unsigned ea = static_cast<unsigned>(soft_biased(a)) - 1;
+  unsigned eb = static_cast<unsigned>(soft_biased(b)) - 1;
+  return __builtin_expect((ea < kSoftMaxBiased - 1) & (eb < kSoftMaxBiased - 1), 1);
+}
+
+// (significand + rest / 2^64) * 2^(x - 63), bit 63 of the significand set,
+// rounded to nearest, ties to even.
+inline SoftExtended soft_finish(bool negative, int x, uint64_t significand, uint64_t rest) {
+  int biased = x + kSoftExtendedBias;
+  if (__builtin_expect(biased < 1 || biased >= kSoftMaxBiased, 0)) {
+    return soft_round_pack(negative, x, (static_cast<unsigned __int128>(significand) << 64) | rest);
+  }
+  const uint64_t kHalf = 1ull << 63;
+  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+    significand++;
+    if (significand == 0) {  // carried out of 64 bits
+      significand = 1ull << 63;
+      biased++;  // at 0x7fff this significand makes the infinity
+    }
+  }
+  return SoftExtended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | biased)};
+}
+
+// soft_finish() for m with bit 127 or bit 126 set, value m * 2^(x - 127).
+inline SoftExtended soft_finish_top2(bool negative, int x, unsigned __int128 m) {
+  if ((m >> 127) == 0) {
+    m <<= 1;
+    x--;
+  }
+  return soft_finish(negative, x, static_cast<uint64_t>(m >> 64), static_cast<uint64_t>(m));
+}
+
+// a + b for normal operands whose exponents are at most 63 apart, with
+// b's sign given: the larger magnitude at bit 126, the smaller shifted
+// into place without losing a bit.
+inline SoftExtended soft_add_near(SoftExtended a, SoftExtended b, bool b_negative) {
+  typedef unsigned __int128 U128;
+  bool a_negative = (a.sign_exponent >> 15) != 0;
+  int xa = soft_biased(a);
+  int xb = soft_biased(b);
+  uint64_t ma = a.significand;
+  uint64_t mb = b.significand;
+  if (xa < xb || (xa == xb && ma < mb)) {
+    uint64_t m = ma;
+    ma = mb;
+    mb = m;
+    int x = xa;
+    xa = xb;
+    xb = x;
+    bool negative = a_negative;
+    a_negative = b_negative;
+    b_negative = negative;
+  }
+  U128 big = static_cast<U128>(ma) << 63;
+  U128 small = static_cast<U128>(mb) << (63 - (xa - xb));
+  int x = xa - kSoftExtendedBias + 1;
+  if (a_negative == b_negative) return soft_finish_top2(a_negative, x, big + small);
+  U128 difference = big - small;
+  if (difference == 0) return SoftExtended{0, 0};
+  uint64_t high = static_cast<uint64_t>(difference >> 64);
+  int lead = high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<uint64_t>(difference));
+  difference <<= lead;
+  return soft_finish(a_negative, x - lead, static_cast<uint64_t>(difference >> 64),
+                     static_cast<uint64_t>(difference));
+}
+
+inline bool soft_near(SoftExtended a, SoftExtended b) {
+  int d = soft_biased(a) - soft_biased(b);
+  return d <= 63 && d >= -63;
+}
+
+inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
+  if (soft_both_normal(a, b) && soft_near(a, b)) return soft_add_near(a, b, (b.sign_exponent >> 15) != 0);
+  return soft_add_slow(a, b);
+}
+
+inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
+  if (soft_both_normal(a, b) && soft_near(a, b)) return soft_add_near(a, b, (b.sign_exponent >> 15) == 0);
+  return soft_sub_slow(a, b);
+}
+
+inline SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
+  if (!soft_both_normal(a, b)) return soft_mul_slow(a, b);
+  bool negative = ((a.sign_exponent ^ b.sign_exponent) >> 15) != 0;
+  return soft_finish_top2(negative, soft_biased(a) + soft_biased(b) - 2 * kSoftExtendedBias + 1,
+                          static_cast<unsigned __int128>(a.significand) * b.significand);
+}
+
+// Division by a normal divisor of at most 32 significant bits (the
+// program's are integers and singles): the quotient ma * 2^shift / mb lies
+// in [2^63, 2^64), found by schoolbook division of ma * 2^(shift - 32),
+// below 2^96, by the divisor's top half in two 64-by-32-bit steps (each
+// step's quotient fits 32 bits, as the whole one is below 2^64); the exact
+// remainder, compared with the rest of the divisor, decides the rounding.
+inline SoftExtended soft_div(SoftExtended a, SoftExtended b) {
+  if (!soft_both_normal(a, b) || (b.significand & 0xffffffffu) != 0) return soft_div_slow(a, b);
+  bool negative = ((a.sign_exponent ^ b.sign_exponent) >> 15) != 0;
+  uint64_t ma = a.significand;
+  uint64_t divisor = b.significand >> 32;
+  int shift = ma >= b.significand ? 63 : 64;
+  unsigned __int128 numerator = static_cast<unsigned __int128>(ma) << (shift - 32);
+  uint64_t top = static_cast<uint64_t>(numerator >> 32);
+  uint64_t high = top / divisor;
+  uint64_t low = ((top % divisor) << 32) | (static_cast<uint64_t>(numerator) & 0xffffffffu);
+  uint64_t quotient = (high << 32) | (low / divisor);
+  uint64_t remainder = low % divisor;
+  uint64_t rest = 0;  // stands for remainder / divisor
+  if (remainder != 0) {
+    uint64_t other = divisor - remainder;
+    rest = remainder > other ? (1ull << 63) + 1 : remainder == other ? 1ull << 63 : 1;
+  }
+  int x = soft_biased(a) - soft_biased(b) - shift + 63;
+  return soft_finish(negative, x, quotient, rest);
+}
+
+// Normal singles and doubles convert by moving fields.
+inline SoftExtended soft_from_float(float value) {
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  unsigned biased = (bits >> 23) & 0xff;
+  if (biased - 1 >= 0xfe) return soft_from_float_slow(value);
+  return SoftExtended{(1ull << 63) | (static_cast<uint64_t>(bits & 0x7fffff) << 40),
+                      static_cast<uint16_t>(((bits >> 16) & 0x8000) | (biased - 127 + kSoftExtendedBias))};
+}
+
+inline SoftExtended soft_from_double(double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  unsigned biased = static_cast<unsigned>((bits >> 52) & 0x7ff);
+  if (biased - 1 >= 0x7fe) return soft_from_double_slow(value);
+  return SoftExtended{(1ull << 63) | ((bits & ((1ull << 52) - 1)) << 11),
+                      static_cast<uint16_t>(((bits >> 48) & 0x8000) | (biased - 1023 + kSoftExtendedBias))};
+}
+
+// Normal results narrow by rounding the significand's low bits.
+inline double soft_to_double(SoftExtended a) {
+  int biased = soft_biased(a) - kSoftExtendedBias + 1023;
+  if (__builtin_expect(biased < 1 || biased >= 0x7ff, 0)) return soft_to_double_slow(a);
+  uint64_t kept = a.significand >> 11;
+  uint64_t rest = a.significand & 0x7ff;
+  if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) kept++;
+  // kept carries its integer bit into the exponent field.
+  uint64_t bits = (static_cast<uint64_t>(biased - 1) << 52) + kept;
+  if ((bits >> 52) >= 0x7ff) return soft_to_double_slow(a);
+  bits |= static_cast<uint64_t>(a.sign_exponent >> 15) << 63;
+  double value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+inline float soft_to_float(SoftExtended a) {
+  int biased = soft_biased(a) - kSoftExtendedBias + 127;
+  if (__builtin_expect(biased < 1 || biased >= 0xff, 0)) return soft_to_float_slow(a);
+  uint64_t kept = a.significand >> 40;
+  uint64_t rest = a.significand & ((1ull << 40) - 1);
+  if (rest > (1ull << 39) || (rest == (1ull << 39) && (kept & 1) != 0)) kept++;
+  uint32_t bits = static_cast<uint32_t>((static_cast<uint64_t>(biased - 1) << 23) + kept);
+  if ((bits >> 23) >= 0xff) return soft_to_float_slow(a);
+  bits |= static_cast<uint32_t>(a.sign_exponent >> 15) << 31;
+  float value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+#endif  // WIREMESH_NUMBER_SOFT_EXTENDED_INLINE_H_
