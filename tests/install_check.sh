@@ -1,16 +1,20 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what a user gets
 # there: a working wiremesh and a manual page that formats cleanly.
-# usage: install_check.sh BUILD_DIR SOURCE_DIR
+# usage: install_check.sh BUILD_DIR SOURCE_DIR [EMULATOR]
+# EMULATOR (a cross build's, e.g. "qemu-aarch64 -L /usr/aarch64-linux-gnu")
+# runs the installed program.
 build=$1
 source=$2
+emulator=$3
 prefix=$(mktemp -d) || exit 2
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
 fail=0
 # The manual's example, as a user runs it after installing.
 examples="$prefix/share/doc/wiremesh/examples"
-if ! (cd "$examples" && "$prefix/bin/wiremesh" ladder.txt | cmp -s - ladder.report); then
+# shellcheck disable=SC2086
+if ! (cd "$examples" && $emulator "$prefix/bin/wiremesh" ladder.txt | cmp -s - ladder.report); then
   echo "installed wiremesh does not reproduce $examples/ladder.report"
   fail=1
 fi

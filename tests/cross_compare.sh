@@ -1,0 +1,47 @@
+#!/bin/bash
+# Runs two builds of wiremesh on the same descriptions and compares their
+# standard output, standard error and exit status byte for byte: every
+# golden case's input and COUNT random descriptions that GENERATOR writes
+# (the same ones on every run). Meant for a native and a cross build, the
+# second run under an emulator:
+#
+#   cross_compare.sh GENERATOR COUNT SOURCE_DIR NATIVE_WIREMESH OTHER_COMMAND...
+#
+# e.g. OTHER_COMMAND = qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/wiremesh
+set -u
+generator=$1
+count=$2
+source=$3
+native=$4
+shift 4
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/inputs"
+"$generator" "$work/inputs" "$count" || exit 2
+for case_dir in "$source"/tests/golden/*/; do
+  cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
+done
+
+compared=0
+differ=0
+nonzero=0
+for input in "$work"/inputs/*; do
+  "$native" <"$input" >"$work/out1" 2>"$work/err1"
+  status1=$?
+  "$@" <"$input" >"$work/out2" 2>"$work/err2"
+  status2=$?
+  compared=$((compared + 1))
+  [ "$status1" -ne 0 ] && nonzero=$((nonzero + 1))
+  if [ "$status1" != "$status2" ] || ! cmp -s "$work/out1" "$work/out2" ||
+     ! cmp -s "$work/err1" "$work/err2"; then
+    differ=$((differ + 1))
+    if [ "$differ" -le 5 ]; then
+      echo "differs: $(basename "$input") (status $status1 against $status2)"
+      sed 's/^/  input: /' "$input" | head -20
+      diff "$work/out1" "$work/out2" | head -10
+      diff "$work/err1" "$work/err2" | head -5
+    fi
+  fi
+done
+echo "compared $compared descriptions ($nonzero ending with a non-zero status): $differ differ"
+[ "$differ" -eq 0 ]
