@@ -1,9 +1,9 @@
 #!/bin/bash
 # Runs two builds of wiremesh on the same descriptions and compares their
 # standard output, standard error and exit status byte for byte: every
-# golden case's input and COUNT random descriptions that GENERATOR writes
-# (the same ones on every run). Meant for a native and a cross build, the
-# second run under an emulator:
+# golden case's input, every bundled example and COUNT random descriptions
+# that GENERATOR writes (the same ones on every run). Meant for a native and
+# a cross build, the second run under an emulator:
 #
 #   cross_compare.sh GENERATOR COUNT SOURCE_DIR NATIVE_WIREMESH OTHER_COMMAND...
 #
@@ -18,8 +18,13 @@ work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/inputs"
 "$generator" "$work/inputs" "$count" || exit 2
+# Each golden case's description (those that have one), read from standard
+# input without the case's arguments.
 for case_dir in "$source"/tests/golden/*/; do
-  cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
+  [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
+done
+for example in "$source"/examples/*.txt; do
+  cp "$example" "$work/inputs/example_$(basename "$example")"
 done
 
 compared=0

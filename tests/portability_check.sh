@@ -31,7 +31,14 @@ for case_dir in "$source"/tests/golden/*/; do
     fail=1
   fi
 done
-[ "$count" -gt 0 ] || { echo "no golden cases found"; exit 1; }
-sh "$source/tests/examples_check.sh" "$work/wiremesh" "$source/examples" || fail=1
-[ "$fail" -eq 0 ] && echo "$count golden cases and the examples pass with long double of 64 bits"
+for example in "$source"/examples/*.txt; do
+  count=$((count + 1))
+  if ! sh "$source/tests/golden_check.sh" "$work/wiremesh" --example "${example%.txt}" >"$work/log" 2>&1; then
+    echo "example $example:"
+    cat "$work/log"
+    fail=1
+  fi
+done
+[ "$count" -gt 0 ] || { echo "no golden cases or examples found"; exit 1; }
+[ "$fail" -eq 0 ] && echo "$count golden cases and examples pass with a long double of 64 bits"
 exit $fail
