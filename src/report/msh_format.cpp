@@ -82,9 +82,11 @@ void msh_node(SpoolPair& spools, double x, double y, double z) {
   export_counts.nodes++;
 }
 
-static char* put_shortest(char* p, double value) {
+// Through the coordinate cache: the bounds of a wire are often the values
+// of its last node.
+static char* put_bound(char* p, int axis, double value) {
   *p++ = ' ';
-  return p + format_shortest(value, p);
+  return p + put_coordinate_text(axis, value, p);
 }
 
 // The entity line and the element block.
@@ -93,8 +95,8 @@ void msh_wire_end(SpoolPair& spools, long node_count) {
   decimal_set(&wire, export_counts.wires);
   char* line = spool_reserve(&export_extra_spool);
   char* p = put_decimal(line, wire);
-  for (int axis = 0; axis < 3; axis++) p = put_shortest(p, box_min[axis]);
-  for (int axis = 0; axis < 3; axis++) p = put_shortest(p, box_max[axis]);
+  for (int axis = 0; axis < 3; axis++) p = put_bound(p, axis, box_min[axis]);
+  for (int axis = 0; axis < 3; axis++) p = put_bound(p, axis, box_max[axis]);
   p = put_text(p, " 0 0\n");  // no physical groups, no bounding points
   spool_commit(&export_extra_spool, static_cast<size_t>(p - line));
   if (node_count < 2) return;
