@@ -99,6 +99,8 @@ static const double kCos30 = 0.8660254037844386;
 
 // A point's place in a view before scaling: right and up.
 static void project(View view, double x, double y, double z, double* right, double* up) {
+  *right = 0;
+  *up = 0;
   switch (view) {
     case kTop:  // looking down the z axis
       *right = x;
