@@ -18,7 +18,7 @@ static const char kUsage[] =
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "  -c, --check    check the description: print its findings and a summary\n"
-    "                 instead of the report\n"
+    "                 instead of the report, whatever the --format\n"
     "      --format=FORMAT\n"
     "                 write the mesh as FORMAT: report (the default), vtk, msh,\n"
     "                 nec or svg\n"
