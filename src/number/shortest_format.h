@@ -10,7 +10,8 @@ constexpr size_t kShortestMax = 32;
 
 // The shortest decimal that reads back as exactly this double (fixed or
 // exponent form, whichever is shorter), "-0" for negative zero. The value
-// must be finite. Writes no terminating NUL; returns the length.
+// must be finite. Writes kShortestMax bytes, of which the returned length
+// are the text (no terminating NUL).
 size_t format_shortest(double value, char* out);
 
 #endif  // WIREMESH_NUMBER_SHORTEST_FORMAT_H_

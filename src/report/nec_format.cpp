@@ -52,10 +52,11 @@ void nec_node(SpoolPair& spools, double x, double y, double z) {
     *p++ = ' ';
     *p++ = '1';
     *p++ = ' ';
-    __builtin_memcpy(p, previous, previous_length);
+    // Fixed-size copies: a copy of varying length is a library call.
+    __builtin_memcpy(p, previous, sizeof previous);
     p += previous_length;
     *p++ = ' ';
-    __builtin_memcpy(p, point, point_length);
+    __builtin_memcpy(p, point, sizeof point);
     p += point_length;
     *p++ = ' ';
     __builtin_memcpy(p, radius_text, kShortestMax);
@@ -64,7 +65,7 @@ void nec_node(SpoolPair& spools, double x, double y, double z) {
     spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
     export_counts.segments++;
   }
-  __builtin_memcpy(previous, point, point_length);
+  __builtin_memcpy(previous, point, sizeof point);
   previous_length = point_length;
 }
 

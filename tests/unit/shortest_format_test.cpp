@@ -62,3 +62,51 @@ TEST(ShortestFormat, MatchesPlainToChars) {
     ASSERT_EQ(shortest(single), reference(single)) << single;
   }
 }
+
+// From about 1e-5 to 2^53 the digits come from exact integer arithmetic of
+// their own: random significands over every binade there, both ends of
+// each binade (below a power of two the interval is lopsided), decimals of
+// few digits, singles widened, and interior points of the kind a span
+// gives, all against the library.
+TEST(ShortestFormat, ModerateRangeMatchesPlainToChars) {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int binade = -20; binade <= 54; binade++) {
+    double base = std::ldexp(1.0, binade);
+    for (double v : {base, std::nextafter(base, 0.0), std::nextafter(base, HUGE_VAL),
+                     std::nextafter(2 * base, 0.0)}) {
+      ASSERT_EQ(shortest(v), reference(v)) << v;
+      ASSERT_EQ(shortest(-v), reference(-v)) << v;
+    }
+    for (int i = 0; i < 20000; i++) {
+      uint64_t bits;
+      double unit = base;
+      memcpy(&bits, &unit, sizeof bits);
+      bits |= next() & ((1ull << 52) - 1);
+      double v;
+      memcpy(&v, &bits, sizeof v);
+      ASSERT_EQ(shortest(v), reference(v)) << v;
+    }
+  }
+  for (int i = 0; i < 300000; i++) {
+    uint64_t r = next();
+    int digits = static_cast<int>(r % 9) + 1;
+    int64_t mantissa = static_cast<int64_t>((r >> 8) % 1000000000ull);
+    for (int d = digits; d < 9; d++) mantissa /= 10;
+    double decimal = static_cast<double>(mantissa) / std::pow(10.0, static_cast<int>((r >> 40) % 12));
+    ASSERT_EQ(shortest(decimal), reference(decimal)) << decimal;
+    double single = static_cast<double>(static_cast<float>(decimal));
+    ASSERT_EQ(shortest(single), reference(single)) << single;
+    long double p = static_cast<float>(static_cast<int64_t>(r % 2000001) - 1000000) / 1000.0f;
+    long double q = static_cast<float>(static_cast<int64_t>((r >> 21) % 2000001) - 1000000) / 1000.0f;
+    long double divisions = static_cast<long double>((r >> 42) % 60 + 2);
+    long double steps = static_cast<long double>((r >> 50) % 60 + 1);
+    double point = static_cast<double>(p * (1.0L - steps / divisions) + q * steps / divisions);
+    ASSERT_EQ(shortest(point), reference(point)) << point;
+  }
+}
