@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "os/process.h"
+#include "report/output_format.h"
 
 // The core library's entry: one run of the program, in-process.
 
@@ -34,6 +35,8 @@ RunSetup standard_run_setup();
 struct RunOptions {
   const char* input_name;  // the FILE operand, or "<stdin>"
   bool check;              // --check: findings instead of a report
+  OutputFormat format;     // --format: what the run writes
+  double radius;           // --radius: the wires' radius, for the nec format
 };
 
 // No options: read standard input, write the report.

@@ -51,7 +51,7 @@ if [ -n "$case_dir" ] && [ -f "$case_dir/args" ]; then
   (
     cd "$case_dir" || exit 2
     set --
-    while IFS= read -r arg; do set -- "$@" "$arg"; done <args
+    while IFS= read -r arg || [ -n "$arg" ]; do set -- "$@" "$arg"; done <args
     exec "$bin" "$@" <"$input"
   ) >"$out" 2>"$err"
 else

@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include "driver/format_option.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <getopt.h>
@@ -16,7 +18,11 @@ static const char kUsage[] =
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "  -c, --check    check the description: print its findings and a summary\n"
-    "                 instead of the report\n"
+    "                 instead of the report, whatever the --format\n"
+    "      --format=FORMAT\n"
+    "                 write the mesh as FORMAT: report (the default), vtk, msh,\n"
+    "                 nec or svg\n"
+    "      --radius=R the wires' radius, which --format=nec needs\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
@@ -27,12 +33,14 @@ static const char kUsage[] =
 
 static const char kVersion[] = "wiremesh " WIREMESH_VERSION "\n";
 
-enum { kOptionVersion = 256 };
+enum { kOptionVersion = 256, kOptionFormat, kOptionRadius };
 
 static const struct option kLongOptions[] = {
     {"check", no_argument, nullptr, 'c'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kOptionVersion},
+    {"format", required_argument, nullptr, kOptionFormat},
+    {"radius", required_argument, nullptr, kOptionRadius},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -85,7 +93,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   optind = 0;  // 0, not 1: also forgets a cluster an earlier parse left half read
   for (;;) {
     int previous = optind == 0 ? 1 : optind;  // the word getopt_long reads next
-    int option = getopt_long(argc, argv, "ch", kLongOptions, nullptr);
+    int option = getopt_long(argc, argv, ":ch", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'c':
@@ -95,6 +103,19 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
         return answer(status, kUsage);
       case kOptionVersion:
         return answer(status, kVersion);
+      case kOptionFormat:
+        if (!parse_format_name(optarg, &options->format)) {
+          return usage_error(status, "unknown format '%s' (report, vtk, msh, nec or svg)", optarg);
+        }
+        break;
+      case kOptionRadius:
+        if (!parse_radius(optarg, &options->radius)) {
+          return usage_error(status, "invalid radius '%s': not a positive finite number",
+                             optarg);
+        }
+        break;
+      case ':':
+        return usage_error(status, "option '%s' requires an argument", argv[optind - 1]);
       default: {
         // optind has moved past the offending word, or stays on it when a
         // short option cluster goes on.
@@ -109,6 +130,12 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
         return usage_error(status, "unrecognized option '%s'", word);
       }
     }
+  }
+  if (options->format == kFormatNec && options->radius == 0) {
+    return usage_error(status, "%s", "--format=nec needs the wires' radius: --radius=R");
+  }
+  if (options->format != kFormatNec && options->radius != 0) {
+    return usage_error(status, "%s", "--radius applies only to --format=nec");
   }
   if (argc - optind > 1) return usage_error(status, "extra operand '%s'", argv[optind + 1]);
   if (optind < argc && strcmp(argv[optind], "-") != 0) {

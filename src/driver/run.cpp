@@ -6,11 +6,13 @@
 
 #include "driver/check.h"
 #include "driver/wire_record.h"
+#include "mesh/mesh_wire.h"
 #include "number/field_reader.h"
 #include "os/diagnostic.h"
 #include "os/out_stream.h"
 #include "os/spool_file.h"
 #include "os/text_input.h"
+#include "report/mesh_export.h"
 #include "report/spool_pair.h"
 #include "run_state.h"
 
@@ -21,11 +23,12 @@ RunSetup standard_run_setup() {
   return RunSetup{STDIN_FILENO, nullptr, 0, STDOUT_FILENO, STDERR_FILENO, nullptr, 0};
 }
 
-RunOptions default_run_options() { return RunOptions{"<stdin>", false}; }
+RunOptions default_run_options() { return RunOptions{"<stdin>", false, kFormatReport, 0}; }
 
 static void attach(const RunSetup& setup, const RunOptions& options) {
   // A run unwound by its hook may have left its spools open.
   close_spool_pair(spools);
+  export_close();
   if (setup.input_data != nullptr) {
     input_attach_memory(setup.input_data, setup.input_size);
   } else {
@@ -84,12 +87,19 @@ static int check_run(const RunOptions& options) {
 
 int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   attach(setup, options);
+  // A check judges the description as a report run reads and meshes it;
+  // the format changes neither.
+  set_mesh_output(options.check ? kFormatReport : options.format);
   if (options.check) return check_run(options);
   int16_t node_number = 1;
   input_skip_space();
   maximum_place = input_place();  // a refusal it causes names its line
   read_real_field(&max_segment_length) && read_int_field(&node_number);
-  create_spool_pair(spools);
+  if (options.format == kFormatReport) {
+    create_spool_pair(spools);
+  } else {
+    export_begin(options.format, options.radius, options.input_name, spools);
+  }
 
   // Both head values live for the whole run: a field that cannot be read
   // keeps the value of the previous head.
@@ -112,11 +122,16 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
     process_wire_record(count, min_divisions, node_number, spools, record_line);
   }
 
-  write_section(spools, 0);
-  write_section(spools, 1);
+  if (options.format == kFormatReport) {
+    write_section(spools, 0);
+    write_section(spools, 1);
+  } else {
+    export_finish(options.format, spools);
+  }
   out_flush();
   input_release();
   close_spool_pair(spools);
+  export_close();
   if (stopped) report_missing_terminator(stop_line, stop_found);
   return kStatusDone;
 }

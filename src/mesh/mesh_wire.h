@@ -4,12 +4,19 @@
 #include <cstdint>
 
 #include "mesh/span_divisions.h"
+#include "report/output_format.h"
 #include "report/spool_pair.h"
 #include "run_state.h"
 
+// What a run writes, chosen once before the first wire: the report's lines,
+// or the mesh in another format (report/mesh_export.h). A check run writes
+// report lines into counting spools, whatever the format.
+void set_mesh_output(OutputFormat format);
+
 // Writes the node lines of the wire held in x, y, z (count vertices; vertex
 // 0 is written even when count is 0 or below), numbered from first_node with
-// 16-bit wrap. Returns the node count, which may pass the 16-bit range.
+// 16-bit wrap, or its nodes in the run's other format. Returns the node
+// count, which may pass the 16-bit range.
 long mesh_wire(int count, const float* x, const float* y, const float* z,
                int16_t min_divisions, int16_t wire_number, int16_t first_node,
                SpoolPair& spools);

@@ -141,3 +141,17 @@ void spool_copy_out(Spool* spool) {
     if (copied < kReleaseStep) return;
   }
 }
+
+size_t spool_read(Spool* spool, char* data, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t got = read(spool->fd, data + done, length - done);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail_with_errno("cannot read temporary file", errno, kStatusRejected);
+    }
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}

@@ -61,6 +61,11 @@ void spool_rewind(Spool* spool);
 // copies of itself in the page cache.
 void spool_copy_out(Spool* spool);
 
+// Reads the rewound spool back in order: fills data with up to length
+// bytes, fewer only at its end (0 there). A spool may be rewound and read
+// again.
+size_t spool_read(Spool* spool, char* data, size_t length);
+
 void spool_close(Spool* spool);
 
 // Caps the bytes all spools together may take; a run that needs more is

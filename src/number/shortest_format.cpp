@@ -1,0 +1,299 @@
+#include "number/shortest_format.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "number/digit_pairs.h"
+#include "number/log_estimates.h"
+#include "number/pow10_table.h"
+
+// The shortest digits of a double, as the exponent form would show them:
+// count digits (no trailing zeros) at digits, and the decimal exponent of
+// the first. text has room to be read 24 bytes at a time from digits.
+struct ShortestDigits {
+  char text[48];
+  const char* digits;
+  int count;
+  int exponent;
+};
+
+// Eight digits of value (below 10^8) as text in a word, the first digit in
+// the low byte: the halves, their hundreds and their tens are split in
+// parallel lanes, so the text is made in registers and stored once.
+static inline uint64_t eight_digits(uint32_t value) {
+  uint64_t lanes = (value / 10000) | (static_cast<uint64_t>(value % 10000) << 32);
+  uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+  lanes = tens | ((lanes - tens * 10) << 8);
+  return lanes + 0x3030303030303030ull;
+}
+
+// The digits of 0 < value < 10^18 (count of them) into digits->text.
+static void put_digits(uint64_t value, int count, ShortestDigits* digits) {
+  uint64_t high = value / 100000000;
+  uint64_t top = eight_digits(static_cast<uint32_t>(high / 100000000));
+  uint64_t middle = eight_digits(static_cast<uint32_t>(high % 100000000));
+  uint64_t low = eight_digits(static_cast<uint32_t>(value % 100000000));
+  memcpy(digits->text, &top, 8);
+  memcpy(digits->text + 8, &middle, 8);
+  memcpy(digits->text + 16, &low, 8);
+  digits->digits = digits->text + 24 - count;
+  digits->count = count;
+}
+
+// Coordinates are mostly moderate: from about 10^-5 to 2^53 the whole
+// search for the shortest digits runs in exact 128-bit integers. The value
+// is m 2^e (m the 53-bit significand); scaled by 10^s so that it has 17 or
+// 18 digits before the point, it and the ends of the interval that reads
+// back as it, (m -+ 1/2) 2^e, are fractions over 2^(2-e) whose numerators
+// fit 128 bits. The shortest digits are then the multiple of the largest
+// power of ten 10^t that lies in the interval (one always does at t = 0:
+// the interval is wider than 1 there), the one nearest the value, a tie
+// going to the even one: what std::to_chars chooses. False outside that
+// range; the caller then asks the standard library.
+struct ShortestNumber {
+  uint64_t digits;  // the digits as an integer
+  int count;
+  int exponent;
+};
+
+static bool moderate_shortest(uint64_t bits, ShortestNumber* number) {
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  int e = biased - 1075;
+  // The value lies in [2^(e+52), 2^(e+53)): 10^k0 <= value < 10^(k0+2).
+  int k0 = floor_log10_pow2(e + 52);
+  int s = 16 - k0;  // value * 10^s lies in [10^16, 10^18)
+  if (biased == 0 || e > 0 || s > 21) return false;
+  uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+  // 4m 10^s < 2^55 10^21 < 2^126.
+  unsigned __int128 scale = kPow10Integer[s < 19 ? s : 19];
+  if (s > 19) scale *= kPow10Integer[s - 19];
+  unsigned __int128 value = static_cast<unsigned __int128>(4 * m) * scale;
+  // Half an ulp on each side, over the common denominator 2^(2-e); below a
+  // power of two the next smaller double is half as far.
+  unsigned __int128 high = value + 2 * scale;
+  unsigned __int128 low = value - ((m == (1ull << 52) && biased > 1) ? scale : 2 * scale);
+  int shift = 2 - e;  // 2 to 70
+  unsigned __int128 mask = (static_cast<unsigned __int128>(1) << shift) - 1;
+  uint64_t low_whole = static_cast<uint64_t>(low >> shift);
+  bool low_exact = (low & mask) == 0;
+  uint64_t high_whole = static_cast<uint64_t>(high >> shift);
+  bool high_exact = (high & mask) == 0;
+  uint64_t value_whole = static_cast<uint64_t>(value >> shift);
+  unsigned __int128 value_rest = value & mask;
+  unsigned __int128 value_half = static_cast<unsigned __int128>(1) << (shift - 1);
+  // A reader rounding to nearest, ties to even, takes the ends for m even.
+  bool ends_in = (m & 1) == 0;
+
+  // For t = 0, 1, ...: low_whole and high_whole are floor(end / 10^t), the
+  // exact flags whether that floor is the whole quotient. The candidates
+  // at t are the integers first to last. Of the value, its quotient by
+  // 10^t, the last digit removed and whether all below it are zero.
+  uint64_t first = ends_in ? low_whole + !low_exact : low_whole + 1;
+  uint64_t last = ends_in ? high_whole : high_whole - high_exact;
+  if (first > last) return false;  // cannot happen, as said above
+  int t = 0;
+  uint64_t nearest = value_whole;
+  int removed = 0;
+  bool below_zero = value_rest == 0;
+  for (;;) {
+    uint64_t low_next = low_whole / 10;
+    uint64_t high_next = high_whole / 10;
+    bool low_exact_next = low_exact && low_whole % 10 == 0;
+    bool high_exact_next = high_exact && high_whole % 10 == 0;
+    uint64_t first_next = ends_in ? low_next + !low_exact_next : low_next + 1;
+    uint64_t last_next = ends_in ? high_next : high_next - high_exact_next;
+    if (first_next > last_next) break;
+    low_whole = low_next;
+    high_whole = high_next;
+    low_exact = low_exact_next;
+    high_exact = high_exact_next;
+    first = first_next;
+    last = last_next;
+    below_zero = below_zero && removed == 0;
+    removed = static_cast<int>(nearest % 10);
+    nearest /= 10;
+    t++;
+  }
+  // The candidate nearest value / 10^t.
+  bool up;
+  if (t == 0) {
+    up = value_rest > value_half || (value_rest == value_half && (nearest & 1) != 0);
+  } else {
+    up = removed > 5 || (removed == 5 && (!below_zero || (nearest & 1) != 0));
+  }
+  nearest += up;
+  if (nearest < first) nearest = first;
+  if (nearest > last) nearest = last;
+  // value * 10^s has 17 or 18 digits (18 at most when rounding reaches
+  // 10^18), so the candidate has 17 - t to 19 - t.
+  int count = 17 - t + (nearest >= kPow10Integer[17 - t]) + (nearest >= kPow10Integer[18 - t]);
+  *number = ShortestNumber{nearest, count, count - 1 + t - s};
+  return true;
+}
+
+// The same digits from the exponent form of std::to_chars: the plain
+// overload picks the shorter of the fixed and the exponent form, the fixed
+// one on a tie, but costs nearly twice what the exponent form alone does,
+// so the choice and the fixed form are made here, with the same rule.
+static void library_shortest(double value, ShortestDigits* digits) {
+  char text[kShortestMax];
+  std::to_chars_result result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  size_t length = static_cast<size_t>(result.ptr - text);
+  // "-d.ddde+XX": sign, digits (with the point after the first when there
+  // are more), exponent of two or three digits.
+  size_t sign = text[0] == '-' ? 1 : 0;
+  const char* e = text[length - 4] == 'e' ? text + length - 4 : text + length - 5;
+  size_t mantissa_end = static_cast<size_t>(e - text);
+  digits->text[0] = text[sign];
+  int count = 1;
+  for (size_t i = sign + 2; i < mantissa_end; i++) digits->text[count++] = text[i];
+  digits->digits = digits->text;
+  digits->count = count;
+  int exponent = 0;
+  for (const char* p = e + 2; p < text + length; p++) exponent = exponent * 10 + (*p - '0');
+  digits->exponent = e[1] == '-' ? -exponent : exponent;
+}
+
+// Writes the n digits of value (10^(n-1) <= value < 10^n, n <= 16) at p
+// in 8-byte stores, which may run 7 bytes past them; returns p past them.
+static inline char* put_whole(char* p, uint64_t value, int n) {
+  if (n <= 8) {
+    uint64_t word = eight_digits(static_cast<uint32_t>(value)) >> (8 * (8 - n));
+    memcpy(p, &word, 8);
+    return p + n;
+  }
+  uint64_t high = eight_digits(static_cast<uint32_t>(value / 100000000)) >> (8 * (16 - n));
+  uint64_t low = eight_digits(static_cast<uint32_t>(value % 100000000));
+  memcpy(p, &high, 8);
+  memcpy(p + n - 8, &low, 8);
+  return p + n;
+}
+
+// The same for exactly f digits of value < 10^f (leading zeros written),
+// f <= 24.
+static inline char* put_fraction(char* p, uint64_t value, int f) {
+  if (f > 16) {
+    // Rare: a few zeros after the point and 17 digits.
+    uint64_t power = kPow10Integer[f - 8];
+    uint64_t word = eight_digits(static_cast<uint32_t>(value / power));
+    memcpy(p, &word, 8);
+    p += 8;
+    value %= power;
+    f -= 8;
+  }
+  if (f <= 8) {
+    uint64_t word = eight_digits(static_cast<uint32_t>(value * kPow10Integer[8 - f]));
+    memcpy(p, &word, 8);
+    return p + f;
+  }
+  uint64_t padded = value * kPow10Integer[16 - f];
+  uint64_t high = eight_digits(static_cast<uint32_t>(padded / 100000000));
+  uint64_t low = eight_digits(static_cast<uint32_t>(padded % 100000000));
+  memcpy(p, &high, 8);
+  memcpy(p + 8, &low, 8);
+  return p + f;
+}
+
+// The text is laid out in scratch with copies of fixed size, which may run
+// past it, and leaves in one copy: no call for a copy of varying length.
+size_t format_shortest(double value, char* out) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  char scratch[80];
+  char* p = scratch;
+  if ((bits >> 63) != 0) *p++ = '-';
+  if ((bits << 1) == 0) {
+    *p++ = '0';
+    memcpy(out, scratch, kShortestMax);
+    return static_cast<size_t>(p - scratch);
+  }
+  ShortestDigits digits;
+  ShortestNumber number;
+  if (moderate_shortest(bits & ~(1ull << 63), &number)) {
+    // The fixed form, the common one, straight from the digits' integer
+    // into out: its text then never waits on stores of its own pieces.
+    int count = number.count;
+    int exponent = number.exponent;
+    char* q = out + (p - scratch);
+    if (q != out) out[0] = '-';
+    if (exponent >= 0 && exponent < count - 1 && exponent < 16) {
+      // The digits' whole part is the value's: an integer between the two
+      // would be shorter digits that also read back as the value. So it
+      // comes from a conversion, not a division.
+      uint64_t whole = static_cast<uint64_t>(value < 0 ? -value : value);
+      int fraction_digits = count - 1 - exponent;
+      q = put_whole(q, whole, exponent + 1);
+      *q++ = '.';
+      q = put_fraction(q, number.digits - whole * kPow10Integer[fraction_digits],
+                       fraction_digits);
+      return static_cast<size_t>(q - out);
+    }
+    if (exponent < 0 && 1 - exponent <= (count > 1 ? 5 : 4)) {
+      // A few zeros after the point, while the exponent form is longer.
+      *q++ = '0';
+      *q++ = '.';
+      q = put_fraction(q, number.digits, count - exponent - 1);
+      return static_cast<size_t>(q - out);
+    }
+    put_digits(number.digits, count, &digits);
+    digits.exponent = exponent;
+  } else {
+    library_shortest(value, &digits);
+  }
+  const char* text = digits.digits;
+  int count = digits.count;
+  int exponent = digits.exponent;
+  int exponent_digits = exponent >= 100 || exponent <= -100 ? 3 : 2;
+  int exponent_form = count + (count > 1 ? 1 : 0) + 2 + exponent_digits;
+  int fixed_form = exponent >= 0 ? (count - 1 <= exponent ? exponent + 1 : count + 1)
+                                 : count + 1 - exponent;
+  // From 2^53 up the fixed form's integer digits are the value's exact
+  // ones, not the shortest digits padded with zeros.
+  if (fixed_form <= exponent_form && exponent >= 15 && exponent >= count) {
+    std::to_chars_result result = std::to_chars(out, out + kShortestMax, value);
+    return static_cast<size_t>(result.ptr - out);
+  }
+  if (fixed_form > exponent_form) {
+    *p++ = text[0];
+    if (count > 1) {
+      *p++ = '.';
+      memcpy(p, text + 1, 24);
+      p += count - 1;
+    }
+    *p++ = 'e';
+    *p++ = exponent < 0 ? '-' : '+';
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) {
+      *p++ = static_cast<char>('0' + magnitude / 100);
+      magnitude %= 100;
+    }
+    memcpy(p, kDigitPairs.text + 2 * magnitude, 2);
+    p += 2;
+  } else if (exponent < 0) {
+    // 0.000ddd: at most four zeros after the point, or the exponent form
+    // is shorter.
+    memcpy(p, "0.00000", 8);
+    p += 1 - exponent;
+    memcpy(p, text, 24);
+    p += count;
+  } else if (exponent < count - 1) {
+    // ddd.ddd
+    memcpy(p, text, 24);
+    p += exponent + 1;
+    *p++ = '.';
+    memcpy(p, text + exponent + 1, 24);
+    p += count - exponent - 1;
+  } else {
+    // ddd000: the zeros are fewer than the exponent form's four bytes.
+    memcpy(p, text, 24);
+    p += count;
+    memcpy(p, "00000", 5);
+    p += exponent + 1 - count;
+  }
+  memcpy(out, scratch, kShortestMax);
+  return static_cast<size_t>(p - scratch);
+}

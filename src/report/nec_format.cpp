@@ -1,0 +1,80 @@
+// NEC-2 geometry cards: a comment naming the description, one GW card per
+// segment (tag = wire number, one segment, both ends, the radius), then GE.
+// The program cards (excitation, frequency, execution) are the user's to
+// append. Cards are written in the free-field form, fields separated by
+// spaces, as the shortest round-trip coordinates do not fit fixed columns.
+
+#include "os/out_stream.h"
+#include "report/export_common.h"
+#include "report/export_formats.h"
+#include "report/mesh_export.h"
+
+// "GW TAG 1 X1 Y1 Z1 X2 Y2 Z2 R": the radius's text is copied whole.
+constexpr size_t kPointMax = 3 * kShortestLongest + 2;
+static_assert(6 + kIntegerMax + 2 * (kPointMax + 1) + kShortestMax <= kSpoolRoom,
+              "a card fits the room");
+
+static char radius_text[kShortestMax];
+static size_t radius_length;
+static DecimalText tag;
+// The text of the wire's previous node: the first end of the next card.
+static char previous[kPointMax + kShortestMax];
+static size_t previous_length;
+
+void nec_begin(double radius) {
+  radius_length = format_shortest(radius, radius_text);
+  previous_length = 0;
+}
+
+void nec_wire_start() {
+  decimal_set(&tag, export_counts.wires);
+  previous_length = 0;
+}
+
+void nec_node(SpoolPair& spools, double x, double y, double z) {
+  refuse_unless_finite(x, y, z, "nec");
+  export_counts.nodes++;
+  char point[kPointMax + kShortestMax];
+  char* q = point;
+  q += put_coordinate_text(0, x, q);
+  *q++ = ' ';
+  q += put_coordinate_text(1, y, q);
+  *q++ = ' ';
+  q += put_coordinate_text(2, z, q);
+  size_t point_length = static_cast<size_t>(q - point);
+  if (previous_length != 0) {
+    char* line = spool_reserve(&spools.node_spool);
+    char* p = line;
+    *p++ = 'G';
+    *p++ = 'W';
+    *p++ = ' ';
+    p = put_decimal(p, tag);
+    *p++ = ' ';
+    *p++ = '1';
+    *p++ = ' ';
+    // Fixed-size copies: a copy of varying length is a library call.
+    __builtin_memcpy(p, previous, sizeof previous);
+    p += previous_length;
+    *p++ = ' ';
+    __builtin_memcpy(p, point, sizeof point);
+    p += point_length;
+    *p++ = ' ';
+    __builtin_memcpy(p, radius_text, kShortestMax);
+    p += radius_length;
+    *p++ = '\n';
+    spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
+    export_counts.segments++;
+  }
+  __builtin_memcpy(previous, point, sizeof point);
+  previous_length = point_length;
+}
+
+void nec_finish(SpoolPair& spools) {
+  // A comment card holds at most 78 characters.
+  out_text("CM wiremesh mesh of ");
+  char name[55];
+  out_write(name, put_plain_input_name(name, sizeof name, ""));
+  out_text("\nCE\n");
+  out_spool(&spools.node_spool);
+  out_text("GE 0\n");
+}
