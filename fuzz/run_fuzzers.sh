@@ -21,7 +21,13 @@ for input in "$top"/tests/golden/*/input; do
   cp "$input" "$work/seeds/golden-$(basename "$(dirname "$input")")"
 done
 for example in "$top"/examples/*.txt; do
-  cp "$example" "$work/seeds/example-$(basename "$example" .txt)"
+  name=$(basename "$example" .txt)
+  cp "$example" "$work/seeds/example-$name"
+  # wiremesh_fuzz runs --check (first byte 0xf1) or an export format (0xf2
+  # to 0xf5) on the rest of an input that starts so.
+  for mode in 1 2 3 4 5; do
+    { printf "\\36$mode"; cat "$example"; } >"$work/seeds/example-$name-mode$mode"
+  done
 done
 echo "== $(ls "$work/seeds" | wc -l) seeds from tests/golden and examples"
 

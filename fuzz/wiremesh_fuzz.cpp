@@ -136,6 +136,41 @@ static void check_report(const std::string& out) {
   if (at != out.size()) fail("bytes after the segment section", out.substr(at));
 }
 
+// --check and the export formats: the statuses and streams of their
+// outcomes (the content is checked by the tests with its readers).
+static void check_other_mode(bool check, int status, const std::string& out,
+                             const std::string& err) {
+  switch (status) {
+    case kStatusDone:
+    case kStatusTruncated:
+      if (check) {
+        // Findings and the summary, one a line; a report run's status-1
+        // message is a finding in a check, not a diagnostic.
+        if (!err.empty()) fail("check wrote to stderr", err);
+        if (out.empty() || out.back() != '\n') fail("check output does not end a line", out);
+        for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+          if (!starts_with(out.substr(at), "<stdin>:") && !starts_with(out.substr(at), "summary: ")) {
+            fail("check line is neither a finding nor the summary", out.substr(at));
+          }
+        }
+      } else if (out.empty()) {
+        fail("completed export wrote nothing", err);
+      }
+      break;
+    case kStatusRejected:
+    case kStatusFault:
+      if (check && status == kStatusFault) fail("check ended with a fault", err);
+      if (check && err.empty()) break;  // an error finding on stdout
+      if (!check && !out.empty()) fail("failed export wrote output", out);
+      if (!starts_with(err, "wiremesh: ") && !starts_with(err, "Floating point error: ")) {
+        fail("bad failure lines", err);
+      }
+      break;
+    default:
+      fail("unexpected exit status", std::to_string(status));
+  }
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   out_fd = memfd_create("stdout", 0);
   err_fd = memfd_create("stderr", 0);
@@ -160,16 +195,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.error_fd = err_fd;
   setup.run_end_hook = unwind;
   setup.spool_cap = kSpoolLimit;
+  // A first byte from 0xf0 up picks --check or an export format instead of
+  // the report; the fuzzer finds those bytes by mutation.
+  RunOptions options = default_run_options();
+  int mode = 0;
+#ifndef WIREMESH_FUZZ_BLOCK_EDGE
+  if (size > 0 && data[0] >= 0xf0) {
+    mode = data[0] - 0xf0;
+    setup.input_data++;
+    setup.input_size--;
+  }
+#endif
+  static const OutputFormat kFormats[] = {kFormatVtk, kFormatMsh, kFormatNec, kFormatSvg};
+  if (mode == 1) options.check = true;
+  if (mode >= 2 && mode <= 5) options.format = kFormats[mode - 2];
+  options.radius = 0.001;
   volatile int status;
   // Sound as RunSetup::run_end_hook says: the run holds nothing to unwind.
   if (setjmp(run_ended) == 0) {
-    status = run_wiremesh(setup, default_run_options());
+    status = run_wiremesh(setup, options);
   } else {
     status = ended_status;
   }
 
   std::string out = contents(out_fd);
   std::string err = contents(err_fd);
+  if (mode >= 1 && mode <= 5) {
+    check_other_mode(mode == 1, status, out, err);
+    return 0;
+  }
   switch (status) {
     case kStatusDone:
       check_report(out);

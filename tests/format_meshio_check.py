@@ -86,7 +86,7 @@ def check(binary, path):
                 problems.append(f"{name}: cell {a} {b} is not segment {first} {second}")
                 break
         if name == "vtk":
-            wires = numpy.asarray(mesh.cell_data["wire"][0]).reshape(-1)
+            wires = numpy.asarray(mesh.cell_data["wire"][0]).reshape(-1) if lines else []
         else:
             wires = numpy.concatenate(mesh.cell_data["gmsh:geometrical"]) if lines else []
         if [wrap16(int(w)) for w in wires] != [wire for _, _, wire in report_segments]:

@@ -312,6 +312,20 @@ static void draw_panel_frame(View view) {
              place.left + 12, place.top + 24, kViewNames[view]);
 }
 
+// The grid lines at multiples k * step from low to high: how many, and the
+// first k. None where the step is lost in the values' own precision (a wire
+// far from the origin and very short): k + 1 would then equal k.
+static int grid_lines(double low, double high, double step, double* first) {
+  constexpr double kMostLines = 64;
+  *first = std::ceil(low / step);
+  double last = std::floor(high / step);
+  if (!(last >= *first && last - *first < kMostLines) || *first + 1 == *first ||
+      last + 1 == last) {
+    return 0;
+  }
+  return static_cast<int>(last - *first) + 1;
+}
+
 // A light grid at round values of the two axes an orthographic view shows,
 // labelled at the plot's bottom and left edges; the line through zero is
 // darker.
@@ -324,8 +338,11 @@ static void draw_grid(View view) {
   double step = round_length(kPlotWidth / place.scale / 6);
   out_text("<g font-size=\"10\" fill=\"#888\" stroke-width=\"1\">\n");
   double half_width = kPlotWidth / 2 / place.scale;
-  for (double k = std::ceil((place.centre_right - half_width) / step);
-       k * step <= place.centre_right + half_width; k++) {
+  double first;
+  int lines = grid_lines(place.centre_right - half_width, place.centre_right + half_width, step,
+                         &first);
+  for (int i = 0; i < lines; i++) {
+    double k = first + i;
     double x = place.left + kPanelWidth / 2 + (k * step - place.centre_right) * place.scale;
     out_format("<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"%s\"/>"
                "<text x=\"%.2f\" y=\"%.1f\" text-anchor=\"middle\">%g</text>\n",
@@ -333,8 +350,9 @@ static void draw_grid(View view) {
                plot_top + kPlotHeight + 11, k * step);
   }
   double half_height = kPlotHeight / 2 / place.scale;
-  for (double k = std::ceil((place.centre_up - half_height) / step);
-       k * step <= place.centre_up + half_height; k++) {
+  lines = grid_lines(place.centre_up - half_height, place.centre_up + half_height, step, &first);
+  for (int i = 0; i < lines; i++) {
+    double k = first + i;
     double y = plot_top + kPlotHeight / 2 - (k * step - place.centre_up) * place.scale;
     out_format("<line x1=\"%.1f\" y1=\"%.2f\" x2=\"%.1f\" y2=\"%.2f\" stroke=\"%s\"/>"
                "<text x=\"%.1f\" y=\"%.2f\" text-anchor=\"end\" "
@@ -378,10 +396,26 @@ static void draw_panel_guides(View view) {
              right_end - bar_width - 8, bar_y, view == kIsometric ? "along an axis: " : "", bar);
 }
 
+// The title's name: printable ASCII, with XML's special characters as
+// entities, so that "<stdin>" reads as itself.
+static void xml_text(const char* plain, char* out, size_t room) {
+  size_t used = 0;
+  for (const char* p = plain; *p != '\0'; p++) {
+    const char* entity = *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : *p == '>' ? "&gt;" : nullptr;
+    size_t length = entity != nullptr ? strlen(entity) : 1;
+    if (used + length >= room) break;
+    memcpy(out + used, entity != nullptr ? entity : p, length);
+    used += length;
+  }
+  out[used] = '\0';
+}
+
 static void draw_title() {
-  char name[120];
-  size_t length = put_plain_input_name(name, sizeof name - 1, "&<>\"'");
-  name[length] = '\0';
+  char plain[120];
+  size_t length = put_plain_input_name(plain, sizeof plain - 1, "");
+  plain[length] = '\0';
+  char name[6 * sizeof plain];
+  xml_text(plain, name, sizeof name);
   out_format("<text x=\"%.1f\" y=\"34\" font-size=\"22\" font-weight=\"bold\" fill=\"#222\">"
              "%s</text>\n",
              kGap, name);
