@@ -37,6 +37,13 @@ void export_wire_end(OutputFormat format, SpoolPair& spools, long node_count) {
 }
 
 void export_finish(OutputFormat format, SpoolPair& spools) {
+  // Every spool's last block goes to its file before any output, so that a
+  // temporary file that fails there (full disk, the cap) still leaves
+  // standard output empty.
+  Spool* used[] = {&spools.node_spool, &spools.segment_spool, &export_extra_spool};
+  for (Spool* spool : used) {
+    if (spool->fd >= 0) spool_rewind(spool);
+  }
   switch (format) {
     case kFormatVtk:
       vtk_finish(spools);

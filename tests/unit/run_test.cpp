@@ -38,7 +38,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome run_in_memory(const std::string& description, unsigned long long spool_cap) {
+Outcome run_in_memory(const std::string& description, unsigned long long spool_cap,
+                      RunOptions options = default_run_options()) {
   int out_fd = memfd_create("out", 0);
   int err_fd = memfd_create("err", 0);
   EXPECT_GE(out_fd, 0);
@@ -52,7 +53,7 @@ Outcome run_in_memory(const std::string& description, unsigned long long spool_c
   setup.spool_cap = spool_cap;
   volatile int status;
   if (setjmp(run_ended) == 0) {
-    status = run_wiremesh(setup, default_run_options());
+    status = run_wiremesh(setup, options);
   } else {
     status = ended_status;
   }
@@ -94,6 +95,34 @@ TEST(RunSetupTest, SpoolCapRefusesBeforeAnyOutput) {
     EXPECT_EQ(outcome.status, 0) << "cap " << cap;
     EXPECT_EQ(outcome.out, kReport) << "cap " << cap;
     EXPECT_EQ(outcome.err, "") << "cap " << cap;
+  }
+}
+
+// The same for every output: whatever cap a run passes, and in whichever of
+// its spools, nothing reaches standard output; from the smallest cap that
+// lets it finish on, it writes the whole output. (The spools' sizes differ
+// by format; only the report's are worked out above.)
+TEST(RunSetupTest, SpoolCapRefusesEveryFormatBeforeAnyOutput) {
+  // A bent wire, a repeat and a one-vertex wire: every spool gets a share.
+  const std::string description = "0.4 1  3 0  0 0 0  1 0 0  1 1 0  -2 0  0 0 1  1 0  5 5 5  0";
+  for (OutputFormat format : {kFormatReport, kFormatVtk, kFormatMsh, kFormatNec, kFormatSvg}) {
+    RunOptions options = default_run_options();
+    options.format = format;
+    options.radius = 0.001;
+    Outcome whole = run_in_memory(description, 0, options);
+    ASSERT_EQ(whole.status, 0) << "format " << format;
+    ASSERT_NE(whole.out, "");
+    unsigned long long cap = 1;
+    for (;; cap++) {
+      Outcome outcome = run_in_memory(description, cap, options);
+      if (outcome.status == 0) {
+        EXPECT_EQ(outcome.out, whole.out) << "format " << format << ", cap " << cap;
+        break;
+      }
+      ASSERT_EQ(outcome.status, 2) << "format " << format << ", cap " << cap;
+      ASSERT_EQ(outcome.out, "") << "format " << format << ", cap " << cap;
+    }
+    EXPECT_EQ(run_in_memory(description, cap + 1, options).out, whole.out);
   }
 }
 
