@@ -13,8 +13,8 @@ void msh_wire_start(SpoolPair& spools, long node_count);
 void msh_wire_end(SpoolPair& spools, long node_count);
 void msh_finish(SpoolPair& spools);
 
-void nec_begin(double radius);
-void nec_wire_start();
+void nec_begin(double radius, SpoolPair& spools);
+void nec_wire_start(long node_count);
 void nec_finish(SpoolPair& spools);
 
 void svg_begin();

@@ -6,7 +6,8 @@
 void export_begin(OutputFormat format, double radius, const char* input_name,
                   SpoolPair& spools) {
   export_reset(input_name);
-  spool_create(&spools.node_spool, 0);
+  // nec's spool knows where in the output its cards will land.
+  if (format != kFormatNec) spool_create(&spools.node_spool, 0);
   switch (format) {
     case kFormatVtk:
     case kFormatMsh:
@@ -15,7 +16,7 @@ void export_begin(OutputFormat format, double radius, const char* input_name,
       if (format == kFormatMsh) msh_begin();
       return;
     case kFormatNec:
-      nec_begin(radius);
+      nec_begin(radius, spools);
       return;
     case kFormatSvg:
       svg_begin();
@@ -28,7 +29,7 @@ void export_begin(OutputFormat format, double radius, const char* input_name,
 void export_wire_start(OutputFormat format, SpoolPair& spools, long node_count) {
   export_counts.wires++;
   if (format == kFormatMsh) msh_wire_start(spools, node_count);
-  if (format == kFormatNec) nec_wire_start();
+  if (format == kFormatNec) nec_wire_start(node_count);
 }
 
 void export_wire_end(OutputFormat format, SpoolPair& spools, long node_count) {

@@ -21,19 +21,36 @@ static DecimalText tag;
 static char previous[kPointMax + kShortestMax];
 static size_t previous_length;
 
-void nec_begin(double radius) {
+// Whether the current wire has segments: a wire of one node has no card.
+static bool wire_has_cards;
+
+// A comment card holds at most 78 characters.
+static constexpr char kCommentStart[] = "CM wiremesh mesh of ";
+static constexpr char kCommentEnd[] = "\nCE\n";
+constexpr size_t kNameRoom = 55;
+
+void nec_begin(double radius, SpoolPair& spools) {
+  // The comment is known from the start, so the cards' spool can put them
+  // where in a page they will land in the output, and the copy out runs
+  // page to page.
+  char name[kNameRoom];
+  size_t head = sizeof kCommentStart - 1 + put_plain_input_name(name, sizeof name, "") +
+                sizeof kCommentEnd - 1;
+  spool_create(&spools.node_spool, out_position() + head);
   radius_length = format_shortest(radius, radius_text);
   previous_length = 0;
 }
 
-void nec_wire_start() {
+void nec_wire_start(long node_count) {
   decimal_set(&tag, export_counts.wires);
   previous_length = 0;
+  wire_has_cards = node_count > 1;
 }
 
 void nec_node(SpoolPair& spools, double x, double y, double z) {
   refuse_unless_finite(x, y, z, "nec");
   export_counts.nodes++;
+  if (!wire_has_cards) return;
   char point[kPointMax + kShortestMax];
   char* q = point;
   q += put_coordinate_text(0, x, q);
@@ -70,11 +87,10 @@ void nec_node(SpoolPair& spools, double x, double y, double z) {
 }
 
 void nec_finish(SpoolPair& spools) {
-  // A comment card holds at most 78 characters.
-  out_text("CM wiremesh mesh of ");
-  char name[55];
+  out_text(kCommentStart);
+  char name[kNameRoom];
   out_write(name, put_plain_input_name(name, sizeof name, ""));
-  out_text("\nCE\n");
+  out_text(kCommentEnd);
   out_spool(&spools.node_spool);
   out_text("GE 0\n");
 }
