@@ -16,7 +16,8 @@
           "       wiremesh_bench PATH_TO_WIREMESH --bounds [--keep DIR]\n"
           "--args \"ARGS\" also times PATH_TO_WIREMESH ARGS (split at white space, for\n"
           "example --args --check) on every workload, in a row of its own under the\n"
-          "plain report run; give it again for more rows. Such a run must exit with\n"
+          "plain report run, named \"args N\" for the Nth --args (the head of the table\n"
+          "lists them); give it again for more rows. Such a run must exit with\n"
           "status 0 or 1; its output is not read back, so its node and segment\n"
           "counts are the generated mesh's.\n");
   exit(2);

@@ -62,6 +62,10 @@ int run_throughput(const Options& options, Spawner& spawner, const std::string& 
   printf("%-13s %10s %10s %12s %12s %8s %12s %9s %10s %8s %7s %7s %7s %7s %7s\n", "workload",
          "nodes", "segments", "in_bytes", "out_bytes", "wall_s", "nodes/s", "out_MB/s",
          "maxrss_KiB", "cat_s", "vs_cat", "user_s", "sys_s", "null_s", "null_vs");
+  // An --args label may be longer than the name column or hold spaces, so
+  // its rows are named by number and the labels listed here.
+  for (size_t v = 0; v < options.variants.size(); ++v)
+    printf("  args %zu = %s\n", v + 1, options.variants[v].label.c_str());
   fflush(stdout);
 
   int failures = 0;
@@ -112,8 +116,9 @@ int run_throughput(const Options& options, Spawner& spawner, const std::string& 
 
     // The same description with the extra arguments. Their output is not a
     // report, so the counts are the generated mesh's.
-    for (const ArgsVariant& variant : options.variants) {
-      std::string name = "  " + variant.label;
+    for (size_t v = 0; v < options.variants.size(); ++v) {
+      const ArgsVariant& variant = options.variants[v];
+      std::string name = "  args " + std::to_string(v + 1);
       fprintf(stderr, "[%s %s] running\n", w.name, variant.label.c_str());
       RunResult run =
           run_program(spawner, options.binary, variant.args, files.desc, files.report, files.err);
