@@ -133,7 +133,7 @@ static long mesh(int count, const float* x, const float* y, const float* z,
   long next = first_node + 1;
   for (int s = 1; s < count; s++) {
     long d = span_division_counts[s];
-    Extended divisions = ext_from_int64(d);
+    ExtendedDivisor divisions = ext_divisor(ext_from_int64(d));
     double batch_x[kBatch];
     double batch_y[kBatch];
     double batch_z[kBatch];
@@ -141,7 +141,7 @@ static long mesh(int count, const float* x, const float* y, const float* z,
       long n = d - first < kBatch ? d - first : kBatch;
       for (long i = 0; i < n; i++) {
         Extended steps = ext_from_int64(first + i);
-        Extended rest = ext_sub(ext_pow2(0), ext_div(steps, divisions));
+        Extended rest = ext_sub(ext_pow2(0), ext_div_by(steps, divisions));
         batch_x[i] = interpolate(x[s - 1], x[s], rest, steps, divisions);
         batch_y[i] = interpolate(y[s - 1], y[s], rest, steps, divisions);
         batch_z[i] = interpolate(z[s - 1], z[s], rest, steps, divisions);

@@ -25,15 +25,16 @@ inline long long truncate_quotient(Extended q) {
 // One coordinate of an interior point: p * (1 - j/d) + (q * j) / d, each
 // step rounded to extended, in this order; the report depends on it. The
 // caller passes rest = 1 - j/d (shared by the three axes), steps = j and
-// divisions = d. A zero end adds only a zero to the other term (or is the
+// divisions = d, prepared once for the span's points. A zero end adds only a zero to the other term (or is the
 // whole sum), which is exact and can change nothing but the sign of a zero,
 // and zeros print as "0" either way: the term is skipped, as planar wires
 // are common.
-inline double interpolate(float p, float q, Extended rest, Extended steps, Extended divisions) {
+EXT_INLINE double interpolate(float p, float q, Extended rest, Extended steps,
+                          ExtendedDivisor divisions) {
   if (q == 0) return ext_to_double(ext_mul(ext_from_float(p), rest));
-  if (p == 0) return ext_to_double(ext_div(ext_mul(ext_from_float(q), steps), divisions));
+  if (p == 0) return ext_to_double(ext_div_by(ext_mul(ext_from_float(q), steps), divisions));
   return ext_to_double(ext_add(ext_mul(ext_from_float(p), rest),
-                               ext_div(ext_mul(ext_from_float(q), steps), divisions)));
+                               ext_div_by(ext_mul(ext_from_float(q), steps), divisions)));
 }
 
 #endif  // WIREMESH_MESH_SPAN_MATH_H_

@@ -14,19 +14,32 @@
 // code is what the compiler makes of long double; elsewhere it is
 // SoftExtended, which gives the same bits.
 //
+// ext_div_by(a, ext_divisor(d)) is ext_div(a, d); where one divisor serves
+// many divisions, the software type prepares it once (on the x87 the
+// divisor is the value itself).
+//
 // ext_to_int64 truncates; its result for NaN, infinities and values out of
 // the int64_t range is the x87's INT64_MIN in the software type and not to
 // be relied on with long double: callers test the range first.
 
+// EXT_INLINE marks a small function of the numeric code built from these
+// operations: plain inline on the x87, forced inline with the software
+// type, whose operations inline into it only when it inlines itself.
+
 #if WIREMESH_HARDWARE_EXTENDED
 
+#define EXT_INLINE inline
+
 typedef long double Extended;
+typedef long double ExtendedDivisor;
 
 inline Extended ext_add(Extended a, Extended b) { return a + b; }
 inline Extended ext_sub(Extended a, Extended b) { return a - b; }
 inline Extended ext_mul(Extended a, Extended b) { return a * b; }
 inline Extended ext_div(Extended a, Extended b) { return a / b; }
 inline Extended ext_sqrt(Extended a) { return std::sqrt(a); }
+inline ExtendedDivisor ext_divisor(Extended d) { return d; }
+inline Extended ext_div_by(Extended a, ExtendedDivisor d) { return a / d; }
 inline Extended ext_ldexp(Extended a, int n) { return std::ldexp(a, n); }
 constexpr Extended ext_neg(Extended a) { return -a; }
 inline Extended ext_abs(Extended a) { return std::fabs(a); }
@@ -75,33 +88,38 @@ inline Extended ext_from_encoding(SoftExtended bits) {
 
 #else
 
+#define EXT_INLINE SOFT_INLINE
+
 typedef SoftExtended Extended;
+typedef SoftDivisor ExtendedDivisor;
 
-inline Extended ext_add(Extended a, Extended b) { return soft_add(a, b); }
-inline Extended ext_sub(Extended a, Extended b) { return soft_sub(a, b); }
-inline Extended ext_mul(Extended a, Extended b) { return soft_mul(a, b); }
-inline Extended ext_div(Extended a, Extended b) { return soft_div(a, b); }
-inline Extended ext_sqrt(Extended a) { return soft_sqrt(a); }
-inline Extended ext_ldexp(Extended a, int n) { return soft_ldexp(a, n); }
+SOFT_INLINE Extended ext_add(Extended a, Extended b) { return soft_add(a, b); }
+SOFT_INLINE Extended ext_sub(Extended a, Extended b) { return soft_sub(a, b); }
+SOFT_INLINE Extended ext_mul(Extended a, Extended b) { return soft_mul(a, b); }
+SOFT_INLINE Extended ext_div(Extended a, Extended b) { return soft_div(a, b); }
+SOFT_INLINE Extended ext_sqrt(Extended a) { return soft_sqrt(a); }
+SOFT_INLINE ExtendedDivisor ext_divisor(Extended d) { return soft_divisor(d); }
+SOFT_INLINE Extended ext_div_by(Extended a, ExtendedDivisor d) { return soft_div_by(a, d); }
+SOFT_INLINE Extended ext_ldexp(Extended a, int n) { return soft_ldexp(a, n); }
 constexpr Extended ext_neg(Extended a) { return soft_neg(a); }
-inline Extended ext_abs(Extended a) { return soft_abs(a); }
+SOFT_INLINE Extended ext_abs(Extended a) { return soft_abs(a); }
 
-inline Extended ext_from_float(float value) { return soft_from_float(value); }
-inline Extended ext_from_double(double value) { return soft_from_double(value); }
-inline Extended ext_from_int64(int64_t value) { return soft_from_int64(value); }
-inline Extended ext_from_uint64(uint64_t value) { return soft_from_uint64(value); }
-inline float ext_to_float(Extended a) { return soft_to_float(a); }
-inline double ext_to_double(Extended a) { return soft_to_double(a); }
-inline int64_t ext_to_int64(Extended a) { return soft_to_int64(a); }
+SOFT_INLINE Extended ext_from_float(float value) { return soft_from_float(value); }
+SOFT_INLINE Extended ext_from_double(double value) { return soft_from_double(value); }
+SOFT_INLINE Extended ext_from_int64(int64_t value) { return soft_from_int64(value); }
+SOFT_INLINE Extended ext_from_uint64(uint64_t value) { return soft_from_uint64(value); }
+SOFT_INLINE float ext_to_float(Extended a) { return soft_to_float(a); }
+SOFT_INLINE double ext_to_double(Extended a) { return soft_to_double(a); }
+SOFT_INLINE int64_t ext_to_int64(Extended a) { return soft_to_int64(a); }
 
-inline bool ext_is_nan(Extended a) { return soft_is_nan(a); }
-inline bool ext_is_inf(Extended a) { return soft_is_inf(a); }
-inline bool ext_is_finite(Extended a) { return soft_is_finite(a); }
-inline bool ext_is_zero(Extended a) { return soft_is_zero(a); }
-inline bool ext_signbit(Extended a) { return soft_signbit(a); }
-inline bool ext_less(Extended a, Extended b) { return soft_less(a, b); }
-inline bool ext_less_equal(Extended a, Extended b) { return soft_less_equal(a, b); }
-inline bool ext_equal(Extended a, Extended b) { return soft_equal(a, b); }
+SOFT_INLINE bool ext_is_nan(Extended a) { return soft_is_nan(a); }
+SOFT_INLINE bool ext_is_inf(Extended a) { return soft_is_inf(a); }
+SOFT_INLINE bool ext_is_finite(Extended a) { return soft_is_finite(a); }
+SOFT_INLINE bool ext_is_zero(Extended a) { return soft_is_zero(a); }
+SOFT_INLINE bool ext_signbit(Extended a) { return soft_signbit(a); }
+SOFT_INLINE bool ext_less(Extended a, Extended b) { return soft_less(a, b); }
+SOFT_INLINE bool ext_less_equal(Extended a, Extended b) { return soft_less_equal(a, b); }
+SOFT_INLINE bool ext_equal(Extended a, Extended b) { return soft_equal(a, b); }
 
 constexpr Extended ext_exact(uint64_t integer, int power2) {
   if (integer == 0) return SoftExtended{0, 0};

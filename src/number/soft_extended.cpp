@@ -276,6 +276,17 @@ SoftExtended soft_div_slow(SoftExtended a, SoftExtended b) {
   return divide_normalised(negative, xa, ma, xb, mb);
 }
 
+SoftDivisor soft_divisor(SoftExtended d) {
+  SoftDivisor divisor = {d, 0};
+  if (soft_both_normal(d, d)) {
+    // floor((2^128 - 1) / m) - 2^64 is floor(((2^64 - 1 - m) * 2^64 +
+    // 2^64 - 1) / m), which is below 2^64 for m >= 2^63.
+    uint64_t m = d.significand;
+    divisor.reciprocal = static_cast<uint64_t>(((static_cast<U128>(~m) << 64) | ~0ull) / m);
+  }
+  return divisor;
+}
+
 // floor(sqrt(v)) for 2^126 <= v < 2^128: a double estimate, good to about
 // 2^12 units, one Newton step in integers, then exact corrections.
 static uint64_t integer_sqrt(U128 v) {

@@ -67,6 +67,18 @@ constexpr SoftExtended soft_abs(SoftExtended a) {
   return SoftExtended{a.significand, static_cast<uint16_t>(a.sign_exponent & 0x7fff)};
 }
 
+// A divisor used for many divisions, prepared once: soft_div_by(a, d) is
+// soft_div(a, d.value) for every a and d, bit for bit. For a normal divisor
+// it carries the reciprocal of its significand, with which each quotient
+// and its exact remainder come from multiplications (division by an
+// invariant integer, as Moller and Granlund give it) instead of a division.
+struct SoftDivisor {
+  SoftExtended value;
+  uint64_t reciprocal;  // floor((2^128 - 1) / significand) - 2^64, for a normal value
+};
+
+SoftDivisor soft_divisor(SoftExtended d);
+
 // IEEE comparisons: false when either side is a NaN, and -0 == +0.
 bool soft_less(SoftExtended a, SoftExtended b);
 bool soft_less_equal(SoftExtended a, SoftExtended b);

@@ -7,6 +7,12 @@
 // results out of the normal range, wide divisors) goes to the complete
 // implementations in soft_extended.cpp, which the *_slow names declare.
 // Included by soft_extended.h only.
+//
+// Forced inline: each is a few dozen instructions on two-word values, and
+// a call (arguments and results through the calling convention, nothing
+// overlapping across it) costs about as much as the work; the compiler's
+// own limits leave most of them out of line.
+#define SOFT_INLINE inline __attribute__((always_inline))
 
 SoftExtended soft_add_slow(SoftExtended a, SoftExtended b);
 SoftExtended soft_sub_slow(SoftExtended a, SoftExtended b);
@@ -21,9 +27,9 @@ SoftExtended soft_round_pack(bool negative, int exponent, unsigned __int128 m);
 
 constexpr int kSoftMaxBiased = 0x7fff;
 
-inline int soft_biased(SoftExtended a) { return a.sign_exponent & 0x7fff; }
+SOFT_INLINE int soft_biased(SoftExtended a) { return a.sign_exponent & 0x7fff; }
 
-inline bool soft_both_normal(SoftExtended a, SoftExtended b) {
+SOFT_INLINE bool soft_both_normal(SoftExtended a, SoftExtended b) {
   unsigned ea = static_cast<unsigned>(soft_biased(a)) - 1;
   unsigned eb = static_cast<unsigned>(soft_biased(b)) - 1;
   return __builtin_expect((ea < kSoftMaxBiased - 1) & (eb < kSoftMaxBiased - 1), 1);
@@ -31,7 +37,7 @@ inline bool soft_both_normal(SoftExtended a, SoftExtended b) {
 
 // (significand + rest / 2^64) * 2^(x - 63), bit 63 of the significand set,
 // rounded to nearest, ties to even.
-inline SoftExtended soft_finish(bool negative, int x, uint64_t significand, uint64_t rest) {
+SOFT_INLINE SoftExtended soft_finish(bool negative, int x, uint64_t significand, uint64_t rest) {
   int biased = x + kSoftExtendedBias;
   if (__builtin_expect(biased < 1 || biased >= kSoftMaxBiased, 0)) {
     return soft_round_pack(negative, x, (static_cast<unsigned __int128>(significand) << 64) | rest);
@@ -48,7 +54,7 @@ inline SoftExtended soft_finish(bool negative, int x, uint64_t significand, uint
 }
 
 // soft_finish() for m with bit 127 or bit 126 set, value m * 2^(x - 127).
-inline SoftExtended soft_finish_top2(bool negative, int x, unsigned __int128 m) {
+SOFT_INLINE SoftExtended soft_finish_top2(bool negative, int x, unsigned __int128 m) {
   if ((m >> 127) == 0) {
     m <<= 1;
     x--;
@@ -59,7 +65,7 @@ inline SoftExtended soft_finish_top2(bool negative, int x, unsigned __int128 m) 
 // a + b for normal operands whose exponents are at most 63 apart, with
 // b's sign given: the larger magnitude at bit 126, the smaller shifted
 // into place without losing a bit.
-inline SoftExtended soft_add_near(SoftExtended a, SoftExtended b, bool b_negative) {
+SOFT_INLINE SoftExtended soft_add_near(SoftExtended a, SoftExtended b, bool b_negative) {
   typedef unsigned __int128 U128;
   bool a_negative = (a.sign_exponent >> 15) != 0;
   int xa = soft_biased(a);
@@ -90,26 +96,35 @@ inline SoftExtended soft_add_near(SoftExtended a, SoftExtended b, bool b_negativ
                      static_cast<uint64_t>(difference));
 }
 
-inline bool soft_near(SoftExtended a, SoftExtended b) {
+SOFT_INLINE bool soft_near(SoftExtended a, SoftExtended b) {
   int d = soft_biased(a) - soft_biased(b);
   return d <= 63 && d >= -63;
 }
 
-inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
+SOFT_INLINE SoftExtended soft_add(SoftExtended a, SoftExtended b) {
   if (soft_both_normal(a, b) && soft_near(a, b)) return soft_add_near(a, b, (b.sign_exponent >> 15) != 0);
   return soft_add_slow(a, b);
 }
 
-inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
+SOFT_INLINE SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
   if (soft_both_normal(a, b) && soft_near(a, b)) return soft_add_near(a, b, (b.sign_exponent >> 15) == 0);
   return soft_sub_slow(a, b);
 }
 
-inline SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
+SOFT_INLINE SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
   if (!soft_both_normal(a, b)) return soft_mul_slow(a, b);
   bool negative = ((a.sign_exponent ^ b.sign_exponent) >> 15) != 0;
   return soft_finish_top2(negative, soft_biased(a) + soft_biased(b) - 2 * kSoftExtendedBias + 1,
                           static_cast<unsigned __int128>(a.significand) * b.significand);
+}
+
+// The rounding input of soft_finish() for a quotient's exact remainder
+// 0 <= remainder < divisor: remainder / divisor, compared with one half
+// without doubling the remainder (twice it may not fit 64 bits).
+SOFT_INLINE uint64_t soft_quotient_rest(uint64_t remainder, uint64_t divisor) {
+  if (remainder == 0) return 0;
+  uint64_t other = divisor - remainder;
+  return remainder > other ? (1ull << 63) + 1 : remainder == other ? 1ull << 63 : 1;
 }
 
 // Division by a normal divisor of at most 32 significant bits (the
@@ -118,7 +133,7 @@ inline SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
 // below 2^96, by the divisor's top half in two 64-by-32-bit steps (each
 // step's quotient fits 32 bits, as the whole one is below 2^64); the exact
 // remainder, compared with the rest of the divisor, decides the rounding.
-inline SoftExtended soft_div(SoftExtended a, SoftExtended b) {
+SOFT_INLINE SoftExtended soft_div(SoftExtended a, SoftExtended b) {
   if (!soft_both_normal(a, b) || (b.significand & 0xffffffffu) != 0) return soft_div_slow(a, b);
   bool negative = ((a.sign_exponent ^ b.sign_exponent) >> 15) != 0;
   uint64_t ma = a.significand;
@@ -130,17 +145,42 @@ inline SoftExtended soft_div(SoftExtended a, SoftExtended b) {
   uint64_t low = ((top % divisor) << 32) | (static_cast<uint64_t>(numerator) & 0xffffffffu);
   uint64_t quotient = (high << 32) | (low / divisor);
   uint64_t remainder = low % divisor;
-  uint64_t rest = 0;  // stands for remainder / divisor
-  if (remainder != 0) {
-    uint64_t other = divisor - remainder;
-    rest = remainder > other ? (1ull << 63) + 1 : remainder == other ? 1ull << 63 : 1;
-  }
   int x = soft_biased(a) - soft_biased(b) - shift + 63;
-  return soft_finish(negative, x, quotient, rest);
+  return soft_finish(negative, x, quotient, soft_quotient_rest(remainder, divisor));
+}
+
+// a / d for a normal a and a normal d: the quotient of ma * 2^shift by the
+// divisor's significand lies in [2^63, 2^64) (shift 63 or 64, as in
+// soft_div), and ma * 2^shift, as high and low words, has its high word
+// below the divisor, so the quotient and remainder of the two-word by
+// one-word division come from the reciprocal: one full product, a low one,
+// and at most two corrections.
+SOFT_INLINE SoftExtended soft_div_by(SoftExtended a, SoftDivisor d) {
+  if (!soft_both_normal(a, d.value)) return soft_div_slow(a, d.value);
+  bool negative = ((a.sign_exponent ^ d.value.sign_exponent) >> 15) != 0;
+  uint64_t ma = a.significand;
+  uint64_t divisor = d.value.significand;
+  int shift = ma >= divisor ? 63 : 64;
+  uint64_t high = shift == 64 ? ma : ma >> 1;
+  uint64_t low = shift == 64 ? 0 : ma << 63;
+  unsigned __int128 estimate = static_cast<unsigned __int128>(d.reciprocal) * high +
+                               ((static_cast<unsigned __int128>(high) << 64) | low);
+  uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
+  uint64_t remainder = low - quotient * divisor;
+  if (remainder > static_cast<uint64_t>(estimate)) {
+    quotient--;
+    remainder += divisor;
+  }
+  if (__builtin_expect(remainder >= divisor, 0)) {
+    quotient++;
+    remainder -= divisor;
+  }
+  int x = soft_biased(a) - soft_biased(d.value) - shift + 63;
+  return soft_finish(negative, x, quotient, soft_quotient_rest(remainder, divisor));
 }
 
 // Normal singles and doubles convert by moving fields.
-inline SoftExtended soft_from_float(float value) {
+SOFT_INLINE SoftExtended soft_from_float(float value) {
   uint32_t bits;
   memcpy(&bits, &value, sizeof bits);
   unsigned biased = (bits >> 23) & 0xff;
@@ -149,7 +189,7 @@ inline SoftExtended soft_from_float(float value) {
                       static_cast<uint16_t>(((bits >> 16) & 0x8000) | (biased - 127 + kSoftExtendedBias))};
 }
 
-inline SoftExtended soft_from_double(double value) {
+SOFT_INLINE SoftExtended soft_from_double(double value) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   unsigned biased = static_cast<unsigned>((bits >> 52) & 0x7ff);
@@ -159,7 +199,7 @@ inline SoftExtended soft_from_double(double value) {
 }
 
 // Normal results narrow by rounding the significand's low bits.
-inline double soft_to_double(SoftExtended a) {
+SOFT_INLINE double soft_to_double(SoftExtended a) {
   int biased = soft_biased(a) - kSoftExtendedBias + 1023;
   if (__builtin_expect(biased < 1 || biased >= 0x7ff, 0)) return soft_to_double_slow(a);
   uint64_t kept = a.significand >> 11;
@@ -174,7 +214,7 @@ inline double soft_to_double(SoftExtended a) {
   return value;
 }
 
-inline float soft_to_float(SoftExtended a) {
+SOFT_INLINE float soft_to_float(SoftExtended a) {
   int biased = soft_biased(a) - kSoftExtendedBias + 127;
   if (__builtin_expect(biased < 1 || biased >= 0xff, 0)) return soft_to_float_slow(a);
   uint64_t kept = a.significand >> 40;

@@ -8,10 +8,12 @@
 // and quotients reach; the whole format; constructed ties at the 64th bit
 // and values one unit either side; cancellation; the single and double
 // overflow and underflow edges; every pairing of signed zeros, infinities,
-// quiet and signalling NaNs and the range limits). On each pair: a + b,
-// a - b, a * b, a / b, sqrt(a), the three comparisons, and the conversions
-// of a to single, double and (in range) int64. Conversions into the type
-// from random single, double and int64 values are compared too.
+// quiet and signalling NaNs and the range limits; divisions by small
+// integers, with quotients next to a midpoint). On each pair: a + b, a - b,
+// a * b, a / b (directly and through a prepared divisor), sqrt(a), the
+// three comparisons, and the conversions of a to single, double and (in
+// range) int64. Conversions into the type from random single, double and
+// int64 values are compared too.
 //
 // With --mpfr, finite results are also checked against GNU MPFR at 64-bit
 // precision with the x87 exponent range, as an independent reference for
@@ -275,6 +277,58 @@ Pair div_near_tie() {
   return Pair{make(coin(), ea + kSoftExtendedBias, ma), make(coin(), eb + kSoftExtendedBias, mb)};
 }
 
+// The meshing's divisions: by a small integer d (2 to 32766), of j (1 to
+// d - 1), of a single times j, of any 64-bit integer, and of values whose
+// quotient lies next to a midpoint. A quotient of two values of the format
+// is never exactly a midpoint, so the nearest cases are an odd d with the
+// remainder of the 64-bit quotient (d - 1) / 2 or (d + 1) / 2: the
+// significand is moved by the t < d that gives that remainder. Every such
+// operand also goes one unit either side.
+uint64_t near_half_significand(uint64_t d) {
+  for (;;) {
+    uint64_t m = (next() | (1ull << 63)) & ~0xffffull;  // room to add t
+    int k = 64 - __builtin_clzll(d);  // m * 2^k / d is in [2^63, 2^65)
+    if ((static_cast<U128>(m) << k) / d >= (static_cast<U128>(1) << 64)) k--;
+    U128 n = static_cast<U128>(m) << k;
+    uint64_t r = static_cast<uint64_t>(n % d);
+    uint64_t target = (d >> 1) + (coin() ? 1 : 0);
+    // t * 2^k = target - r (mod d), with 2^-1 = (d + 1) / 2 (mod d).
+    uint64_t inverse = 1;
+    for (int i = 0; i < k; i++) inverse = inverse * ((d + 1) / 2) % d;
+    uint64_t t = (target + d - r) % d * inverse % d;
+    uint64_t moved = m + t;
+    U128 q = (static_cast<U128>(moved) << k) / d;
+    if ((q >> 63) == 1) return moved;  // still a 64-bit quotient at this k
+  }
+}
+
+Pair small_divisor() {
+  uint64_t d = 2 + static_cast<uint64_t>(below(32765));
+  long double la;
+  switch (below(5)) {
+    case 0: la = static_cast<long double>(1 + next() % (d - 1)); break;
+    case 1:
+      la = static_cast<long double>(random_float()) * static_cast<long double>(1 + next() % (d - 1));
+      break;
+    case 2: la = static_cast<long double>(next() >> below(64)); break;
+    default: {
+      d |= 1;
+      uint64_t m = near_half_significand(d);
+      SoftExtended a = make(false, below(300) - 150 + kSoftExtendedBias, m);
+      la = hw_of(a);
+      break;
+    }
+  }
+  SoftExtended a = bits_of(la);
+  int delta = below(3) - 1;
+  if (delta != 0 && soft_is_finite(a) && !soft_is_zero(a)) {
+    uint64_t m = a.significand + static_cast<uint64_t>(static_cast<int64_t>(delta));
+    if ((m >> 63) != 0) a.significand = m;
+  }
+  if (coin()) a.sign_exponent ^= 0x8000;
+  return Pair{a, bits_of(static_cast<long double>(d))};
+}
+
 // Perfect squares and their neighbours, and operands whose root lies within
 // a hair of a midpoint of the 64-bit grid: v = R^2 + R + c with c small and
 // even is (R + 1/2)^2 + c - 1/4, and R is lifted bit by bit (Hensel) so that
@@ -321,8 +375,9 @@ Pair cancellation() {
 }
 
 Pair random_pair(uint64_t index) {
-  int r = static_cast<int>(index % 16);
+  int r = static_cast<int>(index % 17);
   switch (r) {
+    case 16: return small_divisor();
     case 0: case 1: case 2: return Pair{data_operand(), data_operand()};
     case 3: return Pair{random_normal(-300, 300), random_normal(-300, 300)};
     case 4: return Pair{random_any(), random_any()};
@@ -453,6 +508,13 @@ void check_pair(Pair p) {
   check_ext("div", p.a, p.b, r, hw_div(ha, hb));
 #ifdef WIREMESH_HAVE_MPFR
   if (g_use_mpfr) mpfr_check("div (mpfr)", p.a, p.b, r, 3);
+#endif
+  // The same division through a prepared divisor, against the same
+  // hardware quotient.
+  r = soft_div_by(p.a, soft_divisor(p.b));
+  check_ext("div_by", p.a, p.b, r, hw_div(ha, hb));
+#ifdef WIREMESH_HAVE_MPFR
+  if (g_use_mpfr) mpfr_check("div_by (mpfr)", p.a, p.b, r, 3);
 #endif
   r = soft_sqrt(p.a);
   check_ext("sqrt", p.a, p.b, r, hw_sqrt(ha));

@@ -78,10 +78,11 @@ Extended full_formula(float p, float q, long j, long d) {
                  ext_div(ext_mul(ext_from_float(q), steps), divisions));
 }
 
+// As the meshing calls it, with the divisor prepared.
 double interpolate_at(float p, float q, long j, long d) {
   Extended steps = ext_from_int64(j);
-  Extended divisions = ext_from_int64(d);
-  return interpolate(p, q, ext_sub(ext_pow2(0), ext_div(steps, divisions)), steps, divisions);
+  ExtendedDivisor divisions = ext_divisor(ext_from_int64(d));
+  return interpolate(p, q, ext_sub(ext_pow2(0), ext_div_by(steps, divisions)), steps, divisions);
 }
 
 // Maximum 100, minimum 6, a span from x = -1 to x = 2: its third node is
