@@ -42,24 +42,27 @@ SOFT_INLINE SoftExtended soft_finish(bool negative, int x, uint64_t significand,
   if (__builtin_expect(biased < 1 || biased >= kSoftMaxBiased, 0)) {
     return soft_round_pack(negative, x, (static_cast<unsigned __int128>(significand) << 64) | rest);
   }
+  // Whether to round up is as likely as not: computed, not branched on.
   const uint64_t kHalf = 1ull << 63;
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    significand++;
-    if (significand == 0) {  // carried out of 64 bits
-      significand = 1ull << 63;
-      biased++;  // at 0x7fff this significand makes the infinity
-    }
+  uint64_t up = static_cast<uint64_t>(rest > kHalf) | (static_cast<uint64_t>(rest == kHalf) & significand);
+  significand += up & 1;
+  if (__builtin_expect(significand == 0, 0)) {  // carried out of 64 bits
+    significand = 1ull << 63;
+    biased++;  // at 0x7fff this significand makes the infinity
   }
   return SoftExtended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | biased)};
 }
 
 // soft_finish() for m with bit 127 or bit 126 set, value m * 2^(x - 127).
+// Which of the two bits it is varies from one product to the next: the
+// shift by one or none is computed, not branched on.
 SOFT_INLINE SoftExtended soft_finish_top2(bool negative, int x, unsigned __int128 m) {
-  if ((m >> 127) == 0) {
-    m <<= 1;
-    x--;
-  }
-  return soft_finish(negative, x, static_cast<uint64_t>(m >> 64), static_cast<uint64_t>(m));
+  uint64_t high = static_cast<uint64_t>(m >> 64);
+  uint64_t low = static_cast<uint64_t>(m);
+  unsigned shift = static_cast<unsigned>(~high >> 63);
+  high = (high << shift) | ((low >> 63) & shift);
+  low <<= shift;
+  return soft_finish(negative, x - static_cast<int>(shift), high, low);
 }
 
 // a + b for normal operands whose exponents are at most 63 apart, with
@@ -121,10 +124,11 @@ SOFT_INLINE SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
 // The rounding input of soft_finish() for a quotient's exact remainder
 // 0 <= remainder < divisor: remainder / divisor, compared with one half
 // without doubling the remainder (twice it may not fit 64 bits).
+// Above one half: 2^63 + 1; one half: 2^63; below it: 1, or 0 when exact.
 SOFT_INLINE uint64_t soft_quotient_rest(uint64_t remainder, uint64_t divisor) {
-  if (remainder == 0) return 0;
   uint64_t other = divisor - remainder;
-  return remainder > other ? (1ull << 63) + 1 : remainder == other ? 1ull << 63 : 1;
+  return (static_cast<uint64_t>(remainder >= other) << 63) |
+         static_cast<uint64_t>((remainder != 0) & (remainder != other));
 }
 
 // Division by a normal divisor of at most 32 significant bits (the
@@ -167,10 +171,10 @@ SOFT_INLINE SoftExtended soft_div_by(SoftExtended a, SoftDivisor d) {
                                ((static_cast<unsigned __int128>(high) << 64) | low);
   uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
   uint64_t remainder = low - quotient * divisor;
-  if (remainder > static_cast<uint64_t>(estimate)) {
-    quotient--;
-    remainder += divisor;
-  }
+  // Taken about as often as not: computed, not branched on.
+  uint64_t over = static_cast<uint64_t>(remainder > static_cast<uint64_t>(estimate));
+  quotient -= over;
+  remainder += divisor & (0 - over);
   if (__builtin_expect(remainder >= divisor, 0)) {
     quotient++;
     remainder -= divisor;
@@ -198,13 +202,14 @@ SOFT_INLINE SoftExtended soft_from_double(double value) {
                       static_cast<uint16_t>(((bits >> 48) & 0x8000) | (biased - 1023 + kSoftExtendedBias))};
 }
 
-// Normal results narrow by rounding the significand's low bits.
+// Normal results narrow by rounding the significand's low bits (computed,
+// not branched on, as in soft_finish).
 SOFT_INLINE double soft_to_double(SoftExtended a) {
   int biased = soft_biased(a) - kSoftExtendedBias + 1023;
   if (__builtin_expect(biased < 1 || biased >= 0x7ff, 0)) return soft_to_double_slow(a);
   uint64_t kept = a.significand >> 11;
   uint64_t rest = a.significand & 0x7ff;
-  if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) kept++;
+  kept += (static_cast<uint64_t>(rest > 0x400) | (static_cast<uint64_t>(rest == 0x400) & kept)) & 1;
   // kept carries its integer bit into the exponent field.
   uint64_t bits = (static_cast<uint64_t>(biased - 1) << 52) + kept;
   if ((bits >> 52) >= 0x7ff) return soft_to_double_slow(a);
@@ -219,7 +224,7 @@ SOFT_INLINE float soft_to_float(SoftExtended a) {
   if (__builtin_expect(biased < 1 || biased >= 0xff, 0)) return soft_to_float_slow(a);
   uint64_t kept = a.significand >> 40;
   uint64_t rest = a.significand & ((1ull << 40) - 1);
-  if (rest > (1ull << 39) || (rest == (1ull << 39) && (kept & 1) != 0)) kept++;
+  kept += (static_cast<uint64_t>(rest > (1ull << 39)) | (static_cast<uint64_t>(rest == (1ull << 39)) & kept)) & 1;
   uint32_t bits = static_cast<uint32_t>((static_cast<uint64_t>(biased - 1) << 23) + kept);
   if ((bits >> 23) >= 0xff) return soft_to_float_slow(a);
   bits |= static_cast<uint32_t>(a.sign_exponent >> 15) << 31;
