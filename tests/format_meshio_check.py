@@ -9,8 +9,10 @@ text); the cells are the report's segments (their count, each joining the
 nodes of its segment line, in order) with the report's wire numbers (as the
 report's 16-bit numbers wrap); the vtk and msh points are the same doubles.
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 import meshio
 import numpy
@@ -51,17 +53,14 @@ def wrap16(value):
 
 def check(binary, path):
     report_nodes, report_segments = report_tables(run(binary, [], path))
-    vtk_path = "/tmp/format_meshio_check.%d.vtk" % id(path)
-    msh_path = vtk_path[:-3] + "msh"
+    vtk_path = os.path.join(WORK, "mesh.vtk")
+    msh_path = os.path.join(WORK, "mesh.msh")
     with open(vtk_path, "wb") as out:
         out.write(run(binary, ["--format=vtk"], path))
     with open(msh_path, "wb") as out:
         out.write(run(binary, ["--format=msh"], path))
-    try:
-        vtk = meshio.read(vtk_path)
-        msh = meshio.read(msh_path)
-    finally:
-        subprocess.run(["rm", "-f", vtk_path, msh_path])
+    vtk = meshio.read(vtk_path)
+    msh = meshio.read(msh_path)
 
     problems = []
     for name, mesh in (("vtk", vtk), ("msh", msh)):
@@ -110,22 +109,28 @@ EXACT = [
 
 def check_exact(binary):
     problems = []
+    description = os.path.join(WORK, "exact.txt")
     for text, index, axis, want in EXACT:
-        with open("/tmp/format_meshio_exact.txt", "w") as out:
+        with open(description, "w") as out:
             out.write(text)
         for name in ("vtk", "msh"):
-            path = "/tmp/format_meshio_exact." + name
+            path = os.path.join(WORK, "exact." + name)
             with open(path, "wb") as out:
-                out.write(run(binary, ["--format=" + name], "/tmp/format_meshio_exact.txt"))
+                out.write(run(binary, ["--format=" + name], description))
             got = meshio.read(path).points[index][axis]
-            subprocess.run(["rm", "-f", path])
             if got != want:
                 problems.append(f"{name}: node {index + 1} of {text.strip()!r} is {got!r}, not {want!r}")
-    subprocess.run(["rm", "-f", "/tmp/format_meshio_exact.txt"])
     return problems
 
 
+# Files of this run only: several builds' suites may run this at once.
+WORK = None
+
+
 def main():
+    global WORK
+    work = tempfile.TemporaryDirectory()
+    WORK = work.name
     binary = sys.argv[1]
     failed = False
     for problem in check_exact(binary):
