@@ -47,8 +47,10 @@ static bool print_alike(double a, double b) {
 template <NodeSink kSink>
 static inline bool node(SpoolPair& spools, double x, double y, double z, int16_t wire,
                         int16_t number, WireSurvey* survey, bool compared = true) {
-  if constexpr (kSink == kSinkReport || kSink == kSinkSurvey) {
+  if constexpr (kSink == kSinkReport) {
     write_node_line(spools, x, y, z, wire, number);
+  } else if constexpr (kSink == kSinkSurvey) {
+    count_node_line(spools, x, y, z, wire, number);
   } else if constexpr (kSink == kSinkVtk) {
     vtk_node(spools, x, y, z);
   } else if constexpr (kSink == kSinkMsh) {

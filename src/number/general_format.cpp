@@ -271,6 +271,24 @@ size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
   return static_cast<size_t>(length);
 }
 
+// The length write_general() gives, without the text.
+size_t general_text_length(bool negative, uint32_t digits, int exponent) {
+  int zeros = 0;  // trailing zeros of the six digits, at most five
+  for (uint32_t rest = digits; rest % 10 == 0; rest /= 10) zeros++;
+  int significant = 6 - zeros;
+  int length;
+  if (exponent >= 0 && exponent < 6) {
+    int whole = exponent + 1;
+    length = significant > whole ? significant + 1 : whole;
+  } else if (exponent < 0 && exponent >= -4) {
+    length = 1 - exponent + significant;
+  } else {
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    length = (significant > 1 ? significant + 1 : 1) + (magnitude >= 100 ? 5 : 4);
+  }
+  return static_cast<size_t>(length) + (negative ? 1 : 0);
+}
+
 size_t copy_text(const char* text, char* out) {
   size_t length = strlen(text);
   memcpy(out, text, length);
@@ -328,4 +346,43 @@ size_t format_general(double value, char* out) {
     return write_general((bits >> 63) != 0, digits, exponent, out);
   }
   return format_general_rest(value, out);
+}
+
+[[gnu::noinline]] static size_t general_length_rest(double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  bool negative = (bits >> 63) != 0;
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t m = bits & ((1ull << 52) - 1);
+  if (biased == 0x7ff) return 4;  // "+NAN", "-NAN", "+INF", "-INF"
+  int e;
+  int b;
+  if (biased != 0) {
+    m |= 1ull << 52;
+    e = biased - 1075;
+    b = biased - 1023;
+  } else {
+    if (m == 0) return 1;  // "0"
+    e = -1074;
+    b = 63 - __builtin_clzll(m) - 1074;
+  }
+  uint32_t digits;
+  int exponent;
+  if (!round_to_six_fast(m, e, b, &digits, &exponent)) {
+    round_to_six_exact(std::fabs(value), &digits, &exponent);
+  }
+  return general_text_length(negative, digits, exponent);
+}
+
+size_t general_length(double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  uint32_t digits;
+  int exponent;
+  if (biased != 0 && biased != 0x7ff &&
+      round_to_six_double(std::fabs(value), biased - 1023, &digits, &exponent)) {
+    return general_text_length((bits >> 63) != 0, digits, exponent);
+  }
+  return general_length_rest(value);
 }

@@ -14,6 +14,10 @@ constexpr size_t kGeneralMax = 16;
 // the bytes past the length may be overwritten with scratch.
 size_t format_general(double value, char* out);
 
+// What format_general() returns, the same rounding without the text: a
+// check run needs only the report's size.
+size_t general_length(double value);
+
 // The exact path: the same for a finite, non-zero value, with big integers
 // throughout; the reference the fast tiers fall back to and are tested
 // against.

@@ -22,4 +22,12 @@ constexpr size_t kInt16Store = 8;
 // Writes kInt16Store bytes, of which the returned length are the text.
 size_t format_int16(int16_t value, char* out);
 
+// The length format_int16() returns, for a check run that counts lines.
+inline size_t int16_length(int16_t value) {
+  unsigned negative = value < 0;
+  int magnitude = negative ? -static_cast<int>(value) : value;
+  return 1 + negative + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) +
+         (magnitude >= 10000);
+}
+
 #endif  // WIREMESH_NUMBER_INTEGER_FORMAT_H_

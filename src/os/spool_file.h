@@ -29,8 +29,8 @@ struct Spool {
 // lead is where in a page the data will land in the output.
 void spool_create(Spool* spool, size_t lead);
 // A spool with no file: its blocks are counted and dropped. A check run
-// builds every line as a report run would, to learn their exact sizes,
-// without writing anything.
+// commits every line's exact length to learn the report's size, without
+// writing anything (node lines are only measured, never built).
 void spool_create_counter(Spool* spool);
 
 // The bytes of data written to the spool so far, the lead not counted.

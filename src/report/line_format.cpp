@@ -93,6 +93,37 @@ bool write_node_line_compared(SpoolPair& spools, double x, double y, double z, i
   return node_line<true>(spools, x, y, z, wire, node);
 }
 
+// A check run only counts the report's bytes: the same lines' lengths,
+// each coordinate's by the same rounding without its text, and kept per
+// axis like the texts above.
+struct AxisLength {
+  uint64_t bits;
+  size_t length;  // 0 until the first coordinate
+};
+
+static AxisLength axis_lengths[3];
+
+static inline size_t coordinate_length(AxisLength* last, double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  if (bits != last->bits || last->length == 0) {
+    last->bits = bits;
+    last->length = general_length(value);
+  }
+  return last->length;
+}
+
+void count_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
+                     int16_t node) {
+  // "  " twice, "\t  / \tw", " s" and " \n" around the numbers.
+  constexpr size_t kFixed = 2 + 2 + 7 + 2 + 2;
+  size_t length = coordinate_length(&axis_lengths[0], x) + coordinate_length(&axis_lengths[1], y) +
+                  coordinate_length(&axis_lengths[2], z) + int16_length(wire) +
+                  int16_length(node) + kFixed;
+  spool_reserve(&spools.node_spool);
+  spool_commit(&spools.node_spool, length);
+}
+
 void write_segment_prefix(SpoolPair& spools) {
   char* p = spool_reserve(&spools.segment_spool);
   put(p, "  ");

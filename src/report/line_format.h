@@ -16,6 +16,10 @@ void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wi
 // reader of the report cannot tell apart).
 bool write_node_line_compared(SpoolPair& spools, double x, double y, double z, int16_t wire,
                               int16_t node);
+// The length of the line write_node_line() would write, added to the
+// spools' count without the text: for a check run's counting spools.
+void count_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
+                     int16_t node);
 void write_segment_prefix(SpoolPair& spools);
 void write_segment_line(SpoolPair& spools, int16_t first, int16_t second, int16_t wire);
 

@@ -15,5 +15,6 @@ TEST(FormatInt16, EveryValueMatchesPlainDecimal) {
     char reference[16];
     snprintf(reference, sizeof reference, "%d", value);
     ASSERT_EQ(std::string(ours, length), reference) << value;
+    ASSERT_EQ(int16_length(static_cast<int16_t>(value)), std::string(reference).size()) << value;
   }
 }

@@ -26,6 +26,8 @@ std::string general(double value) {
   char buf[kGeneralMax + 8];
   std::memset(buf, '#', sizeof buf);
   size_t n = format_general(value, buf);
+  // The length-only entry must agree on every case the text is pinned on.
+  EXPECT_EQ(general_length(value), n) << value;
   if (n > kGeneralMax) {
     ADD_FAILURE() << "length " << n << " for " << value;
     n = kGeneralMax;
@@ -175,9 +177,10 @@ TEST(FormatGeneral, LongestOutputFits) {
 void expect_matches_reference(double v, int* failures) {
   std::string got = general(v);
   std::string want = glibc_general(v);
-  if (got != want && ++*failures <= 20) {
+  if ((got != want || general_length(v) != want.size()) && ++*failures <= 20) {
     ADD_FAILURE() << "value " << std::hexfloat << v << std::defaultfloat
-                  << ": got \"" << got << "\", reference \"" << want << "\"";
+                  << ": got \"" << got << "\" (length " << general_length(v)
+                  << "), reference \"" << want << "\"";
   }
 }
 
