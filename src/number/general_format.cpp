@@ -196,8 +196,10 @@ inline bool round_to_six_double(double v, int b, uint32_t* digits, int* exponent
 }
 
 // The integer and 128-bit tiers. v = m * 2^e with floor(log2 v) = b. False
-// when the exact path must decide.
-inline bool round_to_six_fast(uint64_t m, int e, int b, uint32_t* digits, int* exponent) {
+// when the exact path must decide. Always inlined: both callers are the
+// rare path out of line, and a call here costs the report run 0.7% more
+// instructions on parse_heavy.
+[[gnu::always_inline]] inline bool round_to_six_fast(uint64_t m, int e, int b, uint32_t* digits, int* exponent) {
   int k0 = floor_log10_pow2(b);
   int j = 5 - k0;  // in [kPow10Min, kPow10Max] = [-302, 329] for b in [-1074, 1023]
   if (j >= 0 && j <= 22) {
