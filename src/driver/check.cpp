@@ -194,8 +194,6 @@ static void put_field(Text* text, Field field) {
   }
 }
 
-static bool is_space(int c) { return c != kInputEnd && input_char_kind[c] == kInputSpace; }
-
 // The place of the field about to be read. The reader skips white space
 // itself; skipping it first changes nothing.
 static inline InputPlace field_place() {
@@ -214,11 +212,9 @@ static bool said_here() {
 }
 
 // A number followed directly by something other than white space: the
-// rest stays in the input for the next field.
-// The value is formatted only then: this runs for every field.
-static inline void note_joined(Field field, double value, bool real) {
-  int c = input_peek();
-  if (c == kInputEnd || is_space(c) || said_here()) return;
+// rest stays in the input for the next field. c is the character next.
+[[gnu::cold, gnu::noinline]] static void say_joined(Field field, double value, bool real, int c) {
+  if (c == kInputEnd || said_here()) return;
   Text text;
   start_finding(&text, input_place(), false);
   put_field(&text, field);
@@ -245,52 +241,73 @@ static inline void note_joined(Field field, double value, bool real) {
   end_line(&text);
 }
 
-// *start, when given, receives the field's place.
-static inline bool read_real(float* value, Field field, InputPlace* start = nullptr) {
-  InputPlace place = field_place();
-  if (start != nullptr) *start = place;
+// Runs after every field read, so the usual case, white space next, is a
+// few instructions here and all else is out of line.
+static inline void note_joined(Field field, double value, bool real) {
+  int c = input_peek();
+  if (c >= 0 && input_char_kind[c] == kInputSpace) return;
+  say_joined(field, value, real, c);
+}
+
+// A real the reading rules changed: out of its single-precision range, or
+// digits dropped.
+[[gnu::cold, gnu::noinline]] static void say_real_rule(Field field, float value,
+                                                      InputPlace place) {
+  Text text;
+  start_finding(&text, place, false);
+  put_field(&text, field);
+  if (single_range_lost && value != 0) {
+    put(&text, ": expected a magnitude below 2^128, found a larger one; a report run reads ");
+    put_real(&text, value);
+  } else if (single_range_lost) {
+    put(&text,
+        ": expected 0 or a magnitude of at least 2^-126, found a smaller one; "
+        "a report run reads 0");
+  } else {
+    put(&text,
+        ": expected at most 18 significant digits, found more; a report run drops the "
+        "later ones without rounding");
+  }
+  end_line(&text);
+}
+
+static inline bool read_real(float* value, Field field) {
+  input_skip_space();
+  // The field's place is needed only for a finding: its offset now, its
+  // line and column then (a field holds no line feed).
+  unsigned long long start = input_offset();
   real_field_dropped_digits = false;
   single_range_lost = false;
   if (!read_real_field(value)) return false;
   if (single_range_lost || real_field_dropped_digits) {
-    Text text;
-    start_finding(&text, place, false);
-    put_field(&text, field);
-    if (single_range_lost && *value != 0) {
-      put(&text, ": expected a magnitude below 2^128, found a larger one; a report run reads ");
-      put_real(&text, *value);
-    } else if (single_range_lost) {
-      put(&text,
-          ": expected 0 or a magnitude of at least 2^-126, found a smaller one; "
-          "a report run reads 0");
-    } else {
-      put(&text,
-          ": expected at most 18 significant digits, found more; a report run drops the "
-          "later ones without rounding");
-    }
-    end_line(&text);
+    say_real_rule(field, *value, input_place_on_line(start));
   }
   note_joined(field, *value, true);
   return true;
 }
 
-// The findings of an integer just read at place: a wrap, text joined on.
-static inline void note_int(Field field, InputPlace place, int16_t value) {
-  if (int_field_unwrapped != value) {
-    Text text;
-    start_finding(&text, place, false);
-    put_field(&text, field);
-    put(&text, ": expected an integer from -32768 to 32767, found ");
-    if (int_field_unwrapped == kIntFieldCap || int_field_unwrapped == -kIntFieldCap) {
-      put(&text, "one of magnitude 4294967296 or more");
-    } else {
-      put_integer(&text, int_field_unwrapped);
-    }
-    put(&text, "; a report run keeps its low 16 bits, ");
-    put_integer(&text, value);
-    if (field.kind == kCount && value == 0) put(&text, ", which ends the description");
-    end_line(&text);
+// An integer that wrapped at 16 bits, read at place.
+[[gnu::cold, gnu::noinline]] static void say_wrapped(Field field, InputPlace place,
+                                                    int16_t value) {
+  Text text;
+  start_finding(&text, place, false);
+  put_field(&text, field);
+  put(&text, ": expected an integer from -32768 to 32767, found ");
+  if (int_field_unwrapped == kIntFieldCap || int_field_unwrapped == -kIntFieldCap) {
+    put(&text, "one of magnitude 4294967296 or more");
+  } else {
+    put_integer(&text, int_field_unwrapped);
   }
+  put(&text, "; a report run keeps its low 16 bits, ");
+  put_integer(&text, value);
+  if (field.kind == kCount && value == 0) put(&text, ", which ends the description");
+  end_line(&text);
+}
+
+// The findings of an integer just read from the source offset start: a
+// wrap, text joined on.
+static inline void note_int(Field field, unsigned long long start, int16_t value) {
+  if (int_field_unwrapped != value) say_wrapped(field, input_place_on_line(start), value);
   note_joined(field, value, false);
 }
 
@@ -316,6 +333,14 @@ static void put_kept(Text* text, const char* name, double value, bool last) {
   put_real(text, value);
 }
 
+[[gnu::cold, gnu::noinline]] static void say_minimum_stop(int16_t minimum) {
+  Text text;
+  if (start_stop(&text, Field{kMinimum, 0, 0}, false)) {
+    put_integer(&text, minimum);
+    end_line(&text);
+  }
+}
+
 void check_read_header(float* maximum, int16_t* first_node) {
   maximum_place = field_place();
   Text text;
@@ -326,9 +351,10 @@ void check_read_header(float* maximum, int16_t* first_node) {
       end_line(&text);
     }
   } else {
-    InputPlace place = field_place();
+    input_skip_space();
+    unsigned long long start = input_offset();
     if (read_int_field(first_node)) {
-      note_int(Field{kFirstNode, 0, 0}, place, *first_node);
+      note_int(Field{kFirstNode, 0, 0}, start, *first_node);
     } else if (start_stop(&text, Field{kFirstNode, 0, 0}, false)) {
       put_integer(&text, *first_node);
       end_line(&text);
@@ -337,62 +363,72 @@ void check_read_header(float* maximum, int16_t* first_node) {
   next_node = *first_node;
 }
 
+// The count could not be read: the description ends here.
+[[gnu::cold, gnu::noinline]] static void say_head_stop() {
+  said_here();
+  Text text;
+  int c = input_peek();
+  start_finding(&text, input_place(), false);
+  put(&text, "the count of a record head: expected an integer, found ");
+  put_found(&text, c);
+  if (c == kInputEnd) {
+    put(&text,
+        "; the terminator record (count 0) is missing, and a report run writes the report "
+        "of everything before it (status 1)");
+  } else {
+    if (c == 0xef && input_offset() == 0) put(&text, " (a UTF-8 byte order mark?)");
+    put(&text,
+        "; a report run ends the description here and writes the report of what came "
+        "before it (status 1)");
+  }
+  end_line(&text);
+}
+
 bool check_read_head(int16_t* count, int16_t* min_divisions) {
   head_place = field_place();
+  unsigned long long head_start = input_offset();
   if (!read_int_field(count)) {
-    said_here();
-    Text text;
-    int c = input_peek();
-    start_finding(&text, input_place(), false);
-    put(&text, "the count of a record head: expected an integer, found ");
-    put_found(&text, c);
-    if (c == kInputEnd) {
-      put(&text,
-          "; the terminator record (count 0) is missing, and a report run writes the report "
-          "of everything before it (status 1)");
-    } else {
-      if (c == 0xef && input_offset() == 0) put(&text, " (a UTF-8 byte order mark?)");
-      put(&text,
-          "; a report run ends the description here and writes the report of what came "
-          "before it (status 1)");
-    }
-    end_line(&text);
+    say_head_stop();
     return false;
   }
   // The second number of a terminator means nothing and may be left out;
   // what follows a terminator is said by check_after_terminator().
   if (*count == 0) {
-    if (int_field_unwrapped != 0) note_int(Field{kCount, 0, 0}, head_place, *count);
+    if (int_field_unwrapped != 0) note_int(Field{kCount, 0, 0}, head_start, *count);
     read_int_field(min_divisions);
     return true;
   }
-  note_int(Field{kCount, 0, 0}, head_place, *count);
-  InputPlace place = field_place();
-  Text text;
+  note_int(Field{kCount, 0, 0}, head_start, *count);
+  input_skip_space();
+  unsigned long long start = input_offset();
   if (read_int_field(min_divisions)) {
-    note_int(Field{kMinimum, 0, 0}, place, *min_divisions);
-  } else if (start_stop(&text, Field{kMinimum, 0, 0}, false)) {
-    put_integer(&text, *min_divisions);
-    end_line(&text);
+    note_int(Field{kMinimum, 0, 0}, start, *min_divisions);
+  } else {
+    say_minimum_stop(*min_divisions);
   }
   return true;
 }
 
-void check_read_vertex(int index) {
-  float* cells[3] = {&vertex_table.x[index], &vertex_table.y[index], &vertex_table.z[index]};
-  for (int axis = 0; axis < 3; axis++) {
-    Field field = {kVertex, axis, index};
-    if (read_real(cells[axis], field, axis == 0 ? &vertex_places[index] : nullptr)) continue;
-    Text text;
-    if (start_stop(&text, field, true)) {
-      put_real(&text, *cells[axis]);
-      for (int later = axis + 1; later < 3; later++) {
-        put_kept(&text, kAxisNames[later], *cells[later], later == 2);
-      }
-      end_line(&text);
+// Vertex field axis could not be read: it and the later ones keep their
+// values.
+[[gnu::cold, gnu::noinline]] static void say_vertex_stop(int index, int axis) {
+  const float* cells[3] = {&vertex_table.x[index], &vertex_table.y[index],
+                           &vertex_table.z[index]};
+  Text text;
+  if (start_stop(&text, Field{kVertex, axis, index}, true)) {
+    put_real(&text, *cells[axis]);
+    for (int later = axis + 1; later < 3; later++) {
+      put_kept(&text, kAxisNames[later], *cells[later], later == 2);
     }
-    return;
+    end_line(&text);
   }
+}
+
+void check_read_vertex(int index) {
+  vertex_places[index] = field_place();
+  if (!read_real(&vertex_table.x[index], Field{kVertex, 0, index})) return say_vertex_stop(index, 0);
+  if (!read_real(&vertex_table.y[index], Field{kVertex, 1, index})) return say_vertex_stop(index, 1);
+  if (!read_real(&vertex_table.z[index], Field{kVertex, 2, index})) return say_vertex_stop(index, 2);
 }
 
 void check_read_offset(float* dx, float* dy, float* dz) {

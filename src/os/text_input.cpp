@@ -130,7 +130,7 @@ long input_line() {
   return input_cursor.line_count + 1;
 }
 
-InputPlace input_place() {
+InputPlace input_place_slow() {
   int next = input_peek();  // past carriage returns, into the next block
   unsigned long long here = input_cursor.base + input_cursor.next;
   if (next == kInputEnd && input_cursor.last_consumed == '\n') {
@@ -153,7 +153,6 @@ size_t input_preview(char* out, size_t max) {
   return taken;
 }
 
-unsigned long long input_offset() { return input_cursor.base + input_cursor.next; }
 
 void input_release() {
   if (source_fd < 0 || input_cursor.next >= input_cursor.used) return;

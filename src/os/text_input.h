@@ -112,7 +112,20 @@ struct InputPlace {
   long line;
   long column;
 };
-InputPlace input_place();
+InputPlace input_place_slow();
+// A check run takes the place of many fields: the next character is most
+// often in the block already, and its place is then two subtractions.
+inline InputPlace input_place() {
+  if (input_cursor.next < input_cursor.used) {
+    int c = input_cursor.data[input_cursor.next];
+    if (c != '\r' && c != 0x1a) {
+      unsigned long long here = input_cursor.base + input_cursor.next;
+      return InputPlace{input_cursor.line_count + 1,
+                        static_cast<long>(here - input_cursor.line_start) + 1};
+    }
+  }
+  return input_place_slow();
+}
 
 // Copies up to max of the next characters to out, as far as they are
 // visible in the current block without reading more, and stops before
@@ -122,7 +135,15 @@ size_t input_preview(char* out, size_t max);
 
 // Raw bytes of the source passed so far, carriage returns included
 // (fuzzers use it to find the text of a field).
-unsigned long long input_offset();
+inline unsigned long long input_offset() { return input_cursor.base + input_cursor.next; }
+
+// input_place() as it was at a source offset passed since the last line
+// feed consumed, with a character there: a field's start, found after the
+// field was read (a field holds no line feed).
+inline InputPlace input_place_on_line(unsigned long long offset) {
+  return InputPlace{input_cursor.line_count + 1,
+                    static_cast<long>(offset - input_cursor.line_start) + 1};
+}
 
 // Gives back to a seekable input what was read ahead but not consumed, so
 // that a following reader of the same file starts right after the
