@@ -64,8 +64,9 @@ static inline bool node(SpoolPair& spools, double x, double y, double z, int16_t
     const double point[3] = {x, y, z};
     bool alike = compared;
     for (int axis = 0; axis < 3; axis++) {
-      if (point[axis] < survey->low[axis]) survey->low[axis] = point[axis];
-      if (point[axis] > survey->high[axis]) survey->high[axis] = point[axis];
+      // Selects rather than branches (minimum and maximum instructions).
+      survey->low[axis] = point[axis] < survey->low[axis] ? point[axis] : survey->low[axis];
+      survey->high[axis] = point[axis] > survey->high[axis] ? point[axis] : survey->high[axis];
       alike = alike && print_alike(point[axis], survey->last[axis]);
       survey->last[axis] = point[axis];
     }

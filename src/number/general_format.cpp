@@ -274,10 +274,13 @@ size_t write_general(bool negative, uint32_t digits, int exponent, char* out) {
 }
 
 // The length write_general() gives, without the text.
-size_t general_text_length(bool negative, uint32_t digits, int exponent) {
-  int zeros = 0;  // trailing zeros of the six digits, at most five
-  for (uint32_t rest = digits; rest % 10 == 0; rest /= 10) zeros++;
-  int significant = 6 - zeros;
+inline size_t general_text_length(bool negative, uint32_t digits, int exponent) {
+  // Six significant digits unless the last is a zero (nine in ten).
+  int significant = 6;
+  if (digits % 10 == 0) {
+    for (uint32_t rest = digits / 10; rest % 10 == 0; rest /= 10) significant--;
+    significant--;
+  }
   int length;
   if (exponent >= 0 && exponent < 6) {
     int whole = exponent + 1;

@@ -65,3 +65,8 @@ size_t format_int16(int16_t value, char* out) {
   memcpy(out, entry, kInt16Store);
   return static_cast<size_t>(entry[kInt16Store - 1]);
 }
+
+size_t int16_length(int16_t value) {
+  if (!texts_made) make_texts();
+  return static_cast<size_t>(texts[static_cast<uint16_t>(value)][kInt16Store - 1]);
+}

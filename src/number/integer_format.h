@@ -23,11 +23,6 @@ constexpr size_t kInt16Store = 8;
 size_t format_int16(int16_t value, char* out);
 
 // The length format_int16() returns, for a check run that counts lines.
-inline size_t int16_length(int16_t value) {
-  unsigned negative = value < 0;
-  int magnitude = negative ? -static_cast<int>(value) : value;
-  return 1 + negative + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) +
-         (magnitude >= 10000);
-}
+size_t int16_length(int16_t value);
 
 #endif  // WIREMESH_NUMBER_INTEGER_FORMAT_H_
