@@ -559,8 +559,8 @@ void check_wire_copy(const WireSurvey& survey, int count, int16_t first_node, lo
   nodes += static_cast<unsigned long long>(node_count);
   segments += static_cast<unsigned long long>(node_count - 1);
   for (int axis = 0; axis < 3; axis++) {
-    if (survey.low[axis] < low[axis]) low[axis] = survey.low[axis];
-    if (survey.high[axis] > high[axis]) high[axis] = survey.high[axis];
+    low[axis] = survey.low[axis] < low[axis] ? survey.low[axis] : low[axis];
+    high[axis] = survey.high[axis] > high[axis] ? survey.high[axis] : high[axis];
   }
   if (!wire_wrap_said && next_wire > 32767) {
     wire_wrap_said = true;

@@ -34,7 +34,10 @@ constexpr long kBatch = 64;
 // without formatting either.
 static bool print_alike(double a, double b) {
   if (a == b && std::signbit(a) == std::signbit(b)) return true;
-  if (std::fabs(a - b) > 2e-5 * std::fmax(std::fabs(a), std::fabs(b))) return false;
+  // With a not-a-number the test below fails whichever is taken as the
+  // larger, so a plain select serves (fmax is a library call).
+  double larger = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+  if (std::fabs(a - b) > 2e-5 * larger) return false;
   char text_a[kGeneralMax];
   char text_b[kGeneralMax];
   size_t length = format_general(a, text_a);
