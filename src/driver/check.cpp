@@ -213,8 +213,9 @@ static bool said_here() {
 
 // A number followed directly by something other than white space: the
 // rest stays in the input for the next field. c is the character next.
-[[gnu::cold, gnu::noinline]] static void say_joined(Field field, double value, bool real, int c) {
-  if (c == kInputEnd || said_here()) return;
+[[gnu::cold, gnu::noinline]] static void say_joined(Field field, double value, bool real) {
+  int c = input_peek();
+  if (c == kInputEnd || input_char_kind[c] == kInputSpace || said_here()) return;
   Text text;
   start_finding(&text, input_place(), false);
   put_field(&text, field);
@@ -244,9 +245,7 @@ static bool said_here() {
 // Runs after every field read, so the usual case, white space next, is a
 // few instructions here and all else is out of line.
 static inline void note_joined(Field field, double value, bool real) {
-  int c = input_peek();
-  if (c >= 0 && input_char_kind[c] == kInputSpace) return;
-  say_joined(field, value, real, c);
+  if (!input_space_next()) say_joined(field, value, real);
 }
 
 // A real the reading rules changed: out of its single-precision range, or

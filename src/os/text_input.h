@@ -99,6 +99,14 @@ inline void input_skip_space() {
   input_skip_space_run();
 }
 
+// True when the next byte of the block is white space: most often so
+// after a field, and one load. False may still be white space, past a
+// carriage return or in the next block (input_peek() tells).
+inline bool input_space_next() {
+  return input_cursor.next < input_cursor.used &&
+         input_char_kind[input_cursor.data[input_cursor.next]] == kInputSpace;
+}
+
 // Line number (from 1) of the next character. At the end of the input it is
 // the line of the last character read, so a final line feed does not count
 // as the start of a new line.
