@@ -38,59 +38,21 @@ static size_t put_coordinate(AxisText* last, double value, char* out) {
   return last->length;
 }
 
-// put_coordinate() that also clears *same unless the text is the axis's
-// previous one.
-static size_t put_coordinate_compared(AxisText* last, double value, char* out, bool* same) {
-  uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  if (bits != last->bits || last->length == 0) {
-    char text[kGeneralMax];
-    size_t length = format_general(value, text);
-    if (length != last->length || memcmp(text, last->text, length) != 0) *same = false;
-    last->bits = bits;
-    last->length = length;
-    memcpy(last->text, text, kGeneralMax);
-  }
-  memcpy(out, last->text, kGeneralMax);
-  return last->length;
-}
-
-template <bool kCompare>
-static inline bool node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
-                             int16_t node) {
+void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
+                     int16_t node) {
   char* line = spool_reserve(&spools.node_spool);
   char* p = line;
-  bool same = true;
-  if constexpr (kCompare) {
-    p += put_coordinate_compared(&axis_texts[0], x, p, &same);
-    p = put(p, "  ");
-    p += put_coordinate_compared(&axis_texts[1], y, p, &same);
-    p = put(p, "  ");
-    p += put_coordinate_compared(&axis_texts[2], z, p, &same);
-  } else {
-    p += put_coordinate(&axis_texts[0], x, p);
-    p = put(p, "  ");
-    p += put_coordinate(&axis_texts[1], y, p);
-    p = put(p, "  ");
-    p += put_coordinate(&axis_texts[2], z, p);
-  }
+  p += put_coordinate(&axis_texts[0], x, p);
+  p = put(p, "  ");
+  p += put_coordinate(&axis_texts[1], y, p);
+  p = put(p, "  ");
+  p += put_coordinate(&axis_texts[2], z, p);
   p = put(p, "\t  / \tw");
   p += format_int16(wire, p);
   p = put(p, " s");
   p += format_int16(node, p);
   p = put(p, " \n");
   spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
-  return same;
-}
-
-void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
-                     int16_t node) {
-  node_line<false>(spools, x, y, z, wire, node);
-}
-
-bool write_node_line_compared(SpoolPair& spools, double x, double y, double z, int16_t wire,
-                              int16_t node) {
-  return node_line<true>(spools, x, y, z, wire, node);
 }
 
 // A check run only counts the report's bytes: the same lines' lengths,

@@ -11,11 +11,6 @@
 
 void write_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
                      int16_t node);
-// The same, and true when its three coordinates read exactly as those of
-// the node line written before it (a check run looks for distinct nodes a
-// reader of the report cannot tell apart).
-bool write_node_line_compared(SpoolPair& spools, double x, double y, double z, int16_t wire,
-                              int16_t node);
 // The length of the line write_node_line() would write, added to the
 // spools' count without the text: for a check run's counting spools.
 void count_node_line(SpoolPair& spools, double x, double y, double z, int16_t wire,
