@@ -43,8 +43,8 @@ static void put_digits(uint64_t value, int count, ShortestDigits* digits) {
   digits->count = count;
 }
 
-// Coordinates are mostly moderate: from about 10^-5 to 2^53 the whole
-// search for the shortest digits runs in exact 128-bit integers. The value
+// A significand 2^52 (a power of two: 0.5, 1, 2, 4 are common in a mesh)
+// from about 10^-5 to 2^53, by an exact search in 128-bit integers. The value
 // is m 2^e (m the 53-bit significand); scaled by 10^s so that it has 17 or
 // 18 digits before the point, it and the ends of the interval that reads
 // back as it, (m -+ 1/2) 2^e, are fractions over 2^(2-e) whose numerators
@@ -134,7 +134,125 @@ static bool moderate_shortest(uint64_t bits, ShortestNumber* number) {
   return true;
 }
 
-// The same digits from the exponent form of std::to_chars: the plain
+// Every other normal double whose significand is not a power of two, by
+// the interval method with one 128-bit power of ten (after Giulietti's
+// Schubfach): for v = c 2^q, k = floor(q log10(2)) makes v 10^-k lie in
+// [2^52, 10 2^53), so its whole part s has 16 or 17 digits. The value and
+// the ends of its interval, (4c -+ 2) 2^(q-2), are scaled by g, 10^-k
+// rounded up to 126 bits, and rounded to odd in units of 1/4: rounding to
+// odd keeps exact whether a candidate lies in the interval or on its end,
+// which the candidates' comparisons need. The candidates are the multiple
+// of ten below s and the one above it (one of them shorter), then s and
+// s + 1, the nearest one taken, a tie going to the even one. That is the
+// shortest, nearest decimal that reads back as v, as std::to_chars gives.
+// A significand 2^52 has an interval lopsided below, which this choice of
+// k does not cover; the caller takes those elsewhere.
+constexpr uint64_t kLow63 = (1ull << 63) - 1;
+
+// floor(g cp / 2^127) rounded to odd, for g = g1 2^63 + g0 (g1, g0 and cp
+// below 2^63): only the product's top bits are formed, and the bits lost
+// below them cannot change whether the rest is zero.
+static inline uint64_t round_to_odd(uint64_t g1, uint64_t g0, uint64_t cp) {
+  uint64_t x1 = static_cast<uint64_t>((static_cast<unsigned __int128>(g0) * cp) >> 64);
+  unsigned __int128 y = static_cast<unsigned __int128>(g1) * cp;
+  uint64_t y0 = static_cast<uint64_t>(y);
+  uint64_t y1 = static_cast<uint64_t>(y >> 64);
+  uint64_t z = (y0 >> 1) + x1;
+  uint64_t floor = y1 + (z >> 63);
+  return floor | (((z & kLow63) + kLow63) >> 63);
+}
+
+// The exponents of a normal double, c 2^q, and the ranges the method
+// relies on, checked over all of them: 10^-k in the table, and the shift
+// h that places the scaled value's binary point 127 bits up, so that
+// (4c + 2) 2^h < 2^60 keeps the products' operands below 2^63.
+constexpr int kIntervalQMin = -1074;
+constexpr int kIntervalQMax = 971;
+
+constexpr int interval_shift(int q, int k) { return q + pow10_exponent(-k) + 127 + 2; }
+
+constexpr bool interval_ranges_hold() {
+  for (int q = kIntervalQMin; q <= kIntervalQMax; q++) {
+    int k = floor_log10_pow2(q);
+    if (-k < kPow10Min || -k > kPow10Max) return false;
+    int h = interval_shift(q, k);
+    if (h < 2 || h > 5) return false;
+  }
+  return kIntervalQMin >= -kFloorLog10Pow2Limit && kIntervalQMax <= kFloorLog10Pow2Limit;
+}
+static_assert(interval_ranges_hold(), "interval method: table and shift ranges");
+
+static bool interval_shortest(uint64_t bits, ShortestNumber* number) {
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t fraction = bits & ((1ull << 52) - 1);
+  if (biased == 0 || fraction == 0) return false;
+  uint64_t c = fraction | (1ull << 52);
+  int q = biased - 1075;  // kIntervalQMin to kIntervalQMax
+  uint64_t out = c & 1;   // the interval's ends read back as v for c even
+  uint64_t cb = c << 2;
+  int k = floor_log10_pow2(q);
+  int h = interval_shift(q, k);
+  // 10^-k = (T + d) 2^pow10_exponent(-k) with 2^127 <= T < 2^128, 0 <= d < 1;
+  // g = floor((T + d) / 4) + 1 = floor(T / 4) + 1, between 2^125 and 2^126.
+  const Pow10Entry& entry = pow10_entry(-k);
+  unsigned __int128 g =
+      ((static_cast<unsigned __int128>(entry.high) << 64 | entry.low) >> 2) + 1;
+  uint64_t g1 = static_cast<uint64_t>(g >> 63);
+  uint64_t g0 = static_cast<uint64_t>(g) & kLow63;
+  uint64_t vb = round_to_odd(g1, g0, cb << h);
+  uint64_t vbl = round_to_odd(g1, g0, (cb - 2) << h);
+  uint64_t vbr = round_to_odd(g1, g0, (cb + 2) << h);
+  uint64_t s = vb >> 2;  // 2^52 <= s < 10 2^53 < 10^17
+  // All candidates are weighed before one is chosen: which one wins
+  // depends on the value's last bits, so branches on it would mostly
+  // mispredict.
+  uint64_t sp10 = s / 10 * 10;
+  uint64_t tp10 = sp10 + 10;
+  bool upin = vbl + out <= sp10 << 2;
+  bool wpin = (tp10 << 2) + out <= vbr;
+  uint64_t t = s + 1;
+  bool uin = vbl + out <= s << 2;
+  bool win = (t << 2) + out <= vbr;
+  // Both in: the nearer, the even one on a tie (vb is 4 v 10^-k to odd).
+  uint64_t middle = (s + t) << 1;
+  uint64_t nearest = vb < middle || (vb == middle && (s & 1) == 0) ? s : t;
+  uint64_t unit = uin ? (win ? nearest : s) : t;  // one of s and t is in
+  uint64_t digits = upin != wpin ? (upin ? sp10 : tp10) : unit;
+  // digits lies in [10^15, 10^17) (s >= 2^52 > 10^15, and at most 10^17 - 1);
+  // its trailing zeros are dropped, by halves of the most there can be
+  // (most general values have none: one test for those).
+  int count = 16 + (digits >= kPow10Integer[16]);
+  int exponent = count - 1 + k;
+  if (digits % 10 != 0) {
+    *number = ShortestNumber{digits, count, exponent};
+    return true;
+  }
+  if (digits % kPow10Integer[16] == 0) {
+    digits /= kPow10Integer[16];
+    count -= 16;
+  }
+  if (digits % 100000000 == 0) {
+    digits /= 100000000;
+    count -= 8;
+  }
+  if (digits % 10000 == 0) {
+    digits /= 10000;
+    count -= 4;
+  }
+  if (digits % 100 == 0) {
+    digits /= 100;
+    count -= 2;
+  }
+  if (digits % 10 == 0) {
+    digits /= 10;
+    count -= 1;
+  }
+  *number = ShortestNumber{digits, count, exponent};
+  return true;
+}
+
+// Subnormals and powers of two outside that range, which are rare: the
+// same digits from the exponent form of std::to_chars. The plain
 // overload picks the shorter of the fixed and the exponent form, the fixed
 // one on a tie, but costs nearly twice what the exponent form alone does,
 // so the choice and the fixed form are made here, with the same rule.
@@ -213,7 +331,8 @@ size_t format_shortest(double value, char* out) {
   }
   ShortestDigits digits;
   ShortestNumber number;
-  if (moderate_shortest(bits & ~(1ull << 63), &number)) {
+  if (interval_shortest(bits & ~(1ull << 63), &number) ||
+      moderate_shortest(bits & ~(1ull << 63), &number)) {
     // The fixed form, the common one, straight from the digits' integer
     // into out: its text then never waits on stores of its own pieces.
     int count = number.count;

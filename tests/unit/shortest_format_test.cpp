@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "test_numbers.h"
 
 // The reference is the standard library's plain to_chars, which chooses the
 // form the same way; format_shortest builds the fixed form itself.
@@ -109,4 +113,73 @@ TEST(ShortestFormat, ModerateRangeMatchesPlainToChars) {
     double point = static_cast<double>(p * (1.0L - steps / divisions) + q * steps / divisions);
     ASSERT_EQ(shortest(point), reference(point)) << point;
   }
+}
+
+// The interval method covers every normal double but those with a
+// significand 2^52; its hard cases: both ends of every binade over the
+// whole range (the first significand above 2^52 and the last below 2^53,
+// the lopsided power of two itself), the doubles nearest short decimals
+// and their neighbours at every decimal exponent (the interval's ends and
+// the multiples of ten beside the value decide those), the extremes of the
+// normal range and values long known to trip shortest-digit methods.
+TEST(ShortestFormat, IntervalMethodHardCases) {
+  for (int binade = -1022; binade <= 1023; binade++) {
+    double base = std::ldexp(1.0, binade);
+    double top = std::nextafter(2 * base, 0.0);
+    if (binade == 1023) top = DBL_MAX;
+    for (double v : {base, std::nextafter(base, 0.0), std::nextafter(base, HUGE_VAL),
+                     std::nextafter(top, 0.0), top}) {
+      ASSERT_EQ(shortest(v), reference(v)) << v;
+      ASSERT_EQ(shortest(-v), reference(-v)) << v;
+    }
+  }
+  for (int power = -310; power <= 308; power++) {
+    for (int digits : {1, 2, 5, 9, 12, 25, 99, 123, 999, 4321, 99999, 1234567}) {
+      std::string text = std::to_string(digits) + "e" + std::to_string(power);
+      double value = std::strtod(text.c_str(), nullptr);
+      if (!std::isfinite(value) || value == 0) continue;
+      for (double v : {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)}) {
+        ASSERT_EQ(shortest(v), reference(v)) << text;
+      }
+    }
+  }
+  for (double v : {DBL_MIN, DBL_MAX, 9007199254740991.0, 9007199254740992.0, 9007199254740994.0,
+                   1e23, 9.999999999999999e22, 1.8531501765868567e21, 3.347727380279489e33,
+                   1.9430376160308388e16, 6.9741824662760956e19, 4.3816050601147837e18,
+                   5.764607523034235e39, 1.152921504606847e40, 2.305843009213694e40,
+                   1.9400994884341945e25, 4.294967294e9, 4.294967295e9, 1.7800590868057611e-307,
+                   2.8480945388892178e-306, 2.446494580089078e-296, 5e-324, 1e-320}) {
+    ASSERT_EQ(shortest(v), reference(v)) << v;
+    ASSERT_EQ(shortest(-v), reference(-v)) << v;
+  }
+}
+
+// Random bit patterns over the whole finite range, and coordinates of the
+// kind a mesh has, 10^8 of them against the library.
+TEST(ShortestFormat, LongRunMatchesPlainToChars) {
+  if (!test_numbers::long_tests()) GTEST_SKIP() << "set WIREMESH_LONG_TESTS=1";
+  uint64_t state = 0xD1B54A32D192ED03ull;
+  long checked = 0;
+  for (long i = 0; i < 50000000; i++) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double values[2];
+    memcpy(&values[0], &state, sizeof(double));
+    values[1] = static_cast<double>(static_cast<int64_t>(state >> 11) - (1ll << 52)) *
+                std::ldexp(1.0, -static_cast<int>(state % 64));
+    for (double v : values) {
+      if (!std::isfinite(v)) continue;
+      char mine[kShortestMax];
+      char theirs[64];
+      size_t length = format_shortest(v, mine);
+      std::to_chars_result result = std::to_chars(theirs, theirs + sizeof theirs, v);
+      size_t their_length = static_cast<size_t>(result.ptr - theirs);
+      if (length != their_length || memcmp(mine, theirs, length) != 0) {
+        FAIL() << std::string(mine, length) << " != " << std::string(theirs, their_length);
+      }
+      checked++;
+    }
+  }
+  EXPECT_GT(checked, 99000000);
 }
