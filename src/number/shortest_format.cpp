@@ -279,6 +279,15 @@ static void library_shortest(double value, ShortestDigits* digits) {
 // Writes the n digits of value (10^(n-1) <= value < 10^n, n <= 16) at p
 // in 8-byte stores, which may run 7 bytes past them; returns p past them.
 static inline char* put_whole(char* p, uint64_t value, int n) {
+  if (n <= 4) {
+    // Coordinates' whole parts are mostly short: two pairs from the table
+    // cost less than the eight-digit split.
+    uint32_t v = static_cast<uint32_t>(value);
+    uint64_t word = pair_bits(v / 100) | (pair_bits(v % 100) << 16);
+    word >>= 8 * (4 - n);
+    memcpy(p, &word, 8);
+    return p + n;
+  }
   if (n <= 8) {
     uint64_t word = eight_digits(static_cast<uint32_t>(value)) >> (8 * (8 - n));
     memcpy(p, &word, 8);

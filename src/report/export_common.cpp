@@ -28,8 +28,12 @@ size_t put_coordinate_text(int axis, double value, char* out) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   if (bits != last->bits || last->length == 0) {
+    // Formatted straight into out, then kept: copying the text out of the
+    // keeper right after its pieces were stored would wait on them.
     last->bits = bits;
-    last->length = format_shortest(value, last->text);
+    last->length = format_shortest(value, out);
+    memcpy(last->text, out, kShortestMax);
+    return last->length;
   }
   memcpy(out, last->text, kShortestMax);
   return last->length;
