@@ -309,18 +309,17 @@ size_t format_general_exact(double value, char* out) {
   return write_general(std::signbit(value), digits, exponent, out);
 }
 
-// Everything but a normal value in the common range, kept out of line so
-// that the common path needs few registers.
-[[gnu::noinline]] static size_t format_general_rest(double value, char* out) {
+// What the rest of the range is, for both the text and its length.
+enum RestKind { kRestNumber, kRestZero, kRestNan, kRestInfinity };
+
+// Everything but a normal value in the common range, rounded to six
+// digits when it is a non-zero number.
+static inline RestKind round_rest(double value, uint32_t* digits, int* exponent) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
-  bool negative = (bits >> 63) != 0;
   int biased = static_cast<int>((bits >> 52) & 0x7ff);
   uint64_t m = bits & ((1ull << 52) - 1);
-  if (biased == 0x7ff) {
-    if (m != 0) return copy_text(negative ? "-NAN" : "+NAN", out);
-    return copy_text(negative ? "-INF" : "+INF", out);
-  }
+  if (biased == 0x7ff) return m != 0 ? kRestNan : kRestInfinity;
   int e;
   int b;
   if (biased != 0) {
@@ -328,14 +327,31 @@ size_t format_general_exact(double value, char* out) {
     e = biased - 1075;
     b = biased - 1023;
   } else {
-    if (m == 0) return copy_text("0", out);
+    if (m == 0) return kRestZero;
     e = -1074;
     b = 63 - __builtin_clzll(m) - 1074;
   }
+  if (!round_to_six_fast(m, e, b, digits, exponent)) {
+    round_to_six_exact(std::fabs(value), digits, exponent);
+  }
+  return kRestNumber;
+}
+
+// Out of line, as is the length below, so that the common path needs few
+// registers.
+[[gnu::noinline]] static size_t format_general_rest(double value, char* out) {
+  bool negative = std::signbit(value);
   uint32_t digits;
   int exponent;
-  if (!round_to_six_fast(m, e, b, &digits, &exponent)) {
-    round_to_six_exact(std::fabs(value), &digits, &exponent);
+  switch (round_rest(value, &digits, &exponent)) {
+    case kRestNan:
+      return copy_text(negative ? "-NAN" : "+NAN", out);
+    case kRestInfinity:
+      return copy_text(negative ? "-INF" : "+INF", out);
+    case kRestZero:
+      return copy_text("0", out);
+    case kRestNumber:
+      break;
   }
   return write_general(negative, digits, exponent, out);
 }
@@ -354,29 +370,18 @@ size_t format_general(double value, char* out) {
 }
 
 [[gnu::noinline]] static size_t general_length_rest(double value) {
-  uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  bool negative = (bits >> 63) != 0;
-  int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  uint64_t m = bits & ((1ull << 52) - 1);
-  if (biased == 0x7ff) return 4;  // "+NAN", "-NAN", "+INF", "-INF"
-  int e;
-  int b;
-  if (biased != 0) {
-    m |= 1ull << 52;
-    e = biased - 1075;
-    b = biased - 1023;
-  } else {
-    if (m == 0) return 1;  // "0"
-    e = -1074;
-    b = 63 - __builtin_clzll(m) - 1074;
-  }
   uint32_t digits;
   int exponent;
-  if (!round_to_six_fast(m, e, b, &digits, &exponent)) {
-    round_to_six_exact(std::fabs(value), &digits, &exponent);
+  switch (round_rest(value, &digits, &exponent)) {
+    case kRestNan:
+    case kRestInfinity:
+      return 4;  // "+NAN", "-NAN", "+INF", "-INF"
+    case kRestZero:
+      return 1;  // "0"
+    case kRestNumber:
+      break;
   }
-  return general_text_length(negative, digits, exponent);
+  return general_text_length(std::signbit(value), digits, exponent);
 }
 
 size_t general_length(double value) {

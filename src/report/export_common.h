@@ -33,6 +33,20 @@ void export_reset(const char* input_name);
 // kShortestMax bytes.
 size_t put_coordinate_text(int axis, double value, char* out);
 
+// "x y z" and a line feed, the points' line of vtk and
+// msh alike.
+inline void put_point_line(Spool* spool, double x, double y, double z) {
+  char* line = spool_reserve(spool);
+  char* p = line;
+  p += put_coordinate_text(0, x, p);
+  *p++ = ' ';
+  p += put_coordinate_text(1, y, p);
+  *p++ = ' ';
+  p += put_coordinate_text(2, z, p);
+  *p++ = '\n';
+  spool_commit(spool, static_cast<size_t>(p - line));
+}
+
 // A coordinate that is an infinity or not a number (a one-vertex wire can
 // hold one) has no place in these formats: the run is refused, status 2,
 // before anything is written.

@@ -67,15 +67,7 @@ static inline void widen(int axis, double value) {
 
 void msh_node(SpoolPair& spools, double x, double y, double z) {
   refuse_unless_finite(x, y, z, "msh");
-  char* line = spool_reserve(&spools.node_spool);
-  char* p = line;
-  p += put_coordinate_text(0, x, p);
-  *p++ = ' ';
-  p += put_coordinate_text(1, y, p);
-  *p++ = ' ';
-  p += put_coordinate_text(2, z, p);
-  *p++ = '\n';
-  spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
+  put_point_line(&spools.node_spool, x, y, z);
   widen(0, x);
   widen(1, y);
   widen(2, z);

@@ -17,15 +17,7 @@ static_assert(3 * kShortestMax + 4 <= kSpoolRoom && 3 * kIntegerMax + 8 <= kSpoo
 
 void vtk_node(SpoolPair& spools, double x, double y, double z) {
   refuse_unless_finite(x, y, z, "vtk");
-  char* line = spool_reserve(&spools.node_spool);
-  char* p = line;
-  p += put_coordinate_text(0, x, p);
-  *p++ = ' ';
-  p += put_coordinate_text(1, y, p);
-  *p++ = ' ';
-  p += put_coordinate_text(2, z, p);
-  *p++ = '\n';
-  spool_commit(&spools.node_spool, static_cast<size_t>(p - line));
+  put_point_line(&spools.node_spool, x, y, z);
   export_counts.nodes++;
 }
 
