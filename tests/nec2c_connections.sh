@@ -19,7 +19,8 @@
 # such an end also meets others, nec2c can even abort while it gathers the
 # junction. A table of first matches hides the other matches, so the
 # script asks nec2c about every pair of segments of different wires whose
-# ends come within 0.15 of the longer one's length, in a deck of those two
+# ends come within 0.12 of the shorter one's length (and 0.002 of the
+# longer one's), in a deck of those two
 # segments alone: there each end lists the other segment's end if it is
 # within its tolerance, and that is the whole relation. Two nodes are
 # joined when some segment pair lists each other there (both sides), one-
@@ -38,9 +39,9 @@ skip=77
 command -v nec2c >/dev/null || { echo "nec2c not installed"; exit $skip; }
 export LC_ALL=C
 work=$(mktemp -d) || exit 2
-[ -n "${KEEP:-}" ] && work=$KEEP && mkdir -p $work
-trap '[ -z "${KEEP:-}" ] && rm -rf "$work"' EXIT
-# A deck nec2c misreads can make it loop writing its output: bound both.
+trap 'rm -rf "$work"' EXIT
+# nec2c can loop on a junction it cannot gather, or loop writing its
+# output on a card it misreads: bound both.
 ulimit -f 20000
 
 # nec2c on the deck DECK (cards up to GE), geometry only; prints the
@@ -48,7 +49,7 @@ ulimit -f 20000
 solver_table() {
   { cat "$1"; echo EN; } >"$work/run.nec"
   rm -f "$work/run.out"
-  (cd "$work" && timeout 10 nec2c -i run.nec -o run.out) >"$work/run.log" 2>&1 || return 1
+  (cd "$work" && timeout 3 nec2c -i run.nec -o run.out) >"$work/run.log" 2>&1 || return 1
   grep -q ERROR "$work/run.out" && return 1
   awk '/SEGMENTATION DATA/ { on = 1; next }
        on && /DATA CARD/ { exit }
@@ -106,12 +107,17 @@ function end_site(x, y, z, k, host,   i, m, used, dirk, lmin, f, p, out_end) {
     used = ""
   }
   f = factor()
+  gap(f * 0.001 * lmin)
+  hx = gx; hy = gy; hz = gz
+  # Now and then two ends off together (nec2c may not gather such a
+  # junction at all).
+  twin = k >= 3 && rand() < 0.3
   for (i = 1; i <= k; i++) {
     do { dirk = int(rand() * 8) + 1 } while (index(" " used " ", " " dirk " "))
     used = used " " dirk
     direction(dirk)
     gx = gy = gz = 0
-    if (i == k && f > 0) gap(f * 0.001 * lmin)
+    if (i == k || (twin && i == k - 1)) { gx = hx; gy = hy; gz = hz }
     out_end = rand() < 0.5
     if (out_end) {
       p[1] = pt(x + gx, y + gy, z + gz); p[2] = pt(x + dx, y + dy, z + dz)
@@ -208,35 +214,46 @@ for model in "$work"/models/*.txt; do
   grep '^GW ' "$work/deck.nec" >"$work/cards"
   # The whole model's table; a failure is said below with the pairs.
   if solver_table "$work/deck.nec" >"$work/table"; then full=ok; else full=failed; fi
-  # Candidate pairs of segments, and each pair's deck through nec2c.
-  awk '{ tag[NR] = $2; for (k = 4; k <= 9; k++) c[NR, k] = $k
-         len[NR] = sqrt(($7 - $4) ^ 2 + ($8 - $5) ^ 2 + ($9 - $6) ^ 2)
-         if (!(($2) in first)) first[$2] = NR; last[$2] = NR }
-       END {
-         for (s = 1; s <= NR; s++) for (t = s + 1; t <= NR; t++) {
-           if (tag[s] == tag[t] && t == s + 1) continue
-           reach = 0.15 * (len[s] > len[t] ? len[s] : len[t]); near = 0
-           for (i = 0; i < 2; i++) for (j = 0; j < 2; j++) {
-             d = 0
-             for (a = 0; a < 3; a++) { e = c[s, 4 + 3 * i + a] - c[t, 4 + 3 * j + a]; d += e < 0 ? -e : e }
-             if (d <= reach) near = 1
-           }
-           if (near) print s, t
-         }
-       }' "$work/cards" >"$work/candidates"
-  : >"$work/pairs"
-  while read -r s t; do
-    { sed -n "${s}p;${t}p" "$work/cards"; echo "GE 0"; } >"$work/pair.nec"
-    if ! solver_table "$work/pair.nec" >"$work/pair_table"; then
-      echo "$name: nec2c failed on the pair deck of segments $s and $t"; fail=1; continue
+  # Candidate pairs of segments, each written as a deck of its own.
+  rm -rf "$work/pair"
+  mkdir "$work/pair" || exit 2
+  awk -v dir="$work/pair" '
+    { card[NR] = $0; tag[NR] = $2; for (k = 4; k <= 9; k++) c[NR, k] = $k
+      len[NR] = sqrt(($7 - $4) ^ 2 + ($8 - $5) ^ 2 + ($9 - $6) ^ 2) }
+    END {
+      for (s = 1; s <= NR; s++) for (t = s + 1; t <= NR; t++) {
+        if (tag[s] == tag[t] && t == s + 1) continue
+        # Past both tolerances (0.001 of the longer) and the near-miss
+        # reach (0.1 of the shorter).
+        reach = 0.002 * (len[s] > len[t] ? len[s] : len[t]) + 0.12 * (len[s] < len[t] ? len[s] : len[t]); near = 0
+        for (i = 0; i < 2; i++) for (j = 0; j < 2; j++) {
+          d = 0
+          for (a = 0; a < 3; a++) { e = c[s, 4 + 3 * i + a] - c[t, 4 + 3 * j + a]; d += e < 0 ? -e : e }
+          if (d <= reach) near = 1
+        }
+        if (!near) continue
+        file = dir "/" s "_" t ".nec"
+        printf "%s\n%s\nGE 0\nEN\n", card[s], card[t] >file
+        close(file)
+      }
+    }' "$work/cards"
+  for deck in "$work"/pair/*.nec; do
+    [ -e "$deck" ] || break
+    if ! (cd "$work/pair" && timeout 3 nec2c -i "${deck##*/}" -o "${deck##*/}.out") >/dev/null 2>&1 ||
+       grep -q ERROR "$deck.out"; then
+      echo "$name: nec2c failed on the deck of the pair $(basename "$deck" .nec)"; fail=1
     fi
-    awk -v s="$s" -v t="$t" '{ printf "%s %s %s %s\n", $1 == 1 ? s : t, $1 == 1 ? t : s, $2, $3 }' \
-      "$work/pair_table" >>"$work/pairs"
-  done <"$work/candidates"
+  done
+  # "S T I- I+": the table row of S in the deck of S and T.
+  find "$work/pair" -name '*.out' -exec awk '
+    FNR == 1 { split(FILENAME, q, "/"); split(q[length(q)], st, /[_.]/); on = 0 }
+    /SEGMENTATION DATA/ { on = 1; next }
+    on && NF == 12 && $1 ~ /^[12]$/ { print $1 == 1 ? st[1] : st[2], $1 == 1 ? st[2] : st[1], $9, $11 }' {} + \
+    >"$work/pairs"
   [ "$full" = failed ] && one_sided_tables=$((one_sided_tables + 1))
   compared=$((compared + 1))
   # Everything from nec2c, then against the check's output.
-  if ! awk -v full="$full" -v name="$name" '
+  if ! awk -v full="$full" -v name="$name" -v tally="$work/tally" '
     # Files: the GW cards, the pair results ("S T I- I+" of S in the deck
     # of S and T), the whole table ("S I- I+ TAG"), the check.
     FILENAME == ARGV[1] {
@@ -340,10 +357,81 @@ for model in "$work"/models/*.txt; do
       got = ""
       for (i = 1; i <= lines; i++) if (check[i] ~ /^summary: model: /) got = check[i]
       if (got != want) bad("the check says \"" got "\", nec2c \"" want "\"")
+      # The findings. One-sided joins: each node pair (the node of the
+      # later wire first) that nec2c joins from one side only, said once.
+      # Near misses: a wire end and a node of another wire that nec2c
+      # leaves apart, at most 0.1 of the shorter segment away (the reach
+      # of the check), said at the node of the later wire if that is an
+      # end. Ends between nodes: not joined to that wire.
+      for (s = 1; s <= segs; s++) for (t = s + 1; t <= segs; t++) {
+        if (!((s, t) in pair) || tag[s] == tag[t]) continue
+        short = len[s] < len[t] ? len[s] : len[t]
+        for (e = 1; e <= 2; e++) for (f = 1; f <= 2; f++) {
+          n = node(s, e); m = node(t, f)
+          if ((s, e, t, f) in sees || (t, f, s, e) in sees) {
+            if (!((s, e, t, f) in sees && (t, f, s, e) in sees)) one_sided_at[m, n] = 1
+            continue
+          }
+          if (taxicab(s, e, t, f) > 0.1 * short) continue
+          if (end_of(m) >= 0) near_at[m, n] = 1
+          else if (end_of(n) >= 0) near_at[n, m] = 1
+        }
+      }
+      said_one_sided = said_near = 0
+      for (i = 1; i <= lines; i++) {
+        line = check[i]
+        more = 0
+        if (match(line, /; [0-9]+ more like it/)) more = substr(line, RSTART + 2, RLENGTH - 15) + 0
+        if (line ~ /so the solver joins them from one side only/) {
+          a = node_at(line, "the node at (", ") of wire ")
+          b = node_at(line, "from the node at (", ") of wire ")
+          if (!((a, b) in one_sided_at)) bad("nec2c does not join from one side only: " line)
+          said_one_sided += 1 + more
+        } else if (line ~ /expected a joint or a clear gap/) {
+          a = wire_end(line)
+          b = node_at(line, "from the node at (", ") of wire ")
+          if (!((a, b) in near_at)) bad("not a near miss to nec2c: " line)
+          said_near += 1 + more
+        } else if (line ~ /between its nodes: /) {
+          a = wire_end(line)
+          w = substr(line, index(line, "from the axis of span ")); w = substr(w, index(w, " of wire ") + 9) + 0
+          k = split(link[a], to, " ")
+          for (j = 1; j <= k; j++) if (tag_of(to[j]) == w) bad("nec2c joins the end said to be between nodes: " line)
+        }
+      }
+      n = 0; for (k in one_sided_at) n++
+      if (n != said_one_sided) bad(said_one_sided " one-sided joins said, nec2c has " n)
+      n = 0; for (k in near_at) n++
+      if (n != said_near) bad(said_near " near misses said, nec2c leaves " n " apart within reach")
+      between = 0
+      for (i = 1; i <= lines; i++) if (check[i] ~ /between its nodes: /) between++
+      print junctions + 0, free_ends + 0, parts + 0, said_one_sided, said_near, between, self + 0 >>tally
       exit wrong
+    }
+    # The node nearest the point after MARKER on the wire numbered after
+    # WIRE (the nec tags are the wire numbers: every wire has a segment).
+    function node_at(line, marker, wire,   rest, q, w, best, bd, s, e, d, k, v) {
+      rest = substr(line, index(line, marker) + length(marker))
+      split(substr(rest, 1, index(rest, ")") - 1), q, ", ")
+      w = substr(rest, index(rest, wire) + length(wire)) + 0
+      bd = -1
+      for (s = firstseg[w]; s <= segs && tag[s] == w; s++) for (e = 1; e <= 2; e++) {
+        d = 0
+        for (k = 0; k < 3; k++) { v = (e == 1 ? p1[s, k] : p2[s, k]) - q[k + 1]; d += v < 0 ? -v : v }
+        if (bd < 0 || d < bd) { bd = d; best = node(s, e) }
+      }
+      return best
+    }
+    function wire_end(line,   w) {
+      w = substr(line, index(line, "warning: wire ") + 14) + 0
+      return w SUBSEP (line ~ /^[^(]* ends at/ ? nseg[w] : 0)
     }' "$work/cards" "$work/pairs" "$work/table" "$work/check"; then
     fail=1
   fi
 done
 echo "$models models, $compared compared, $one_sided_tables whole tables nec2c could not gather"
+# What the models held, so that a generator gone blind shows.
+awk '{ for (k = 1; k <= 7; k++) if ($k > 0) { with[k]++; sum[k] += $k } }
+     END { split("junctions free_ends parts one_sided near_misses between_nodes own_node", name, " ")
+           for (k = 1; k <= 7; k++) printf "%s: %d in %d models\n", name[k], sum[k], with[k] }' "$work/tally"
 exit $fail
