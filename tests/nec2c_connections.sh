@@ -49,7 +49,7 @@ ulimit -f 20000
 solver_table() {
   { cat "$1"; echo EN; } >"$work/run.nec"
   rm -f "$work/run.out"
-  (cd "$work" && timeout 3 nec2c -i run.nec -o run.out) >"$work/run.log" 2>&1 || return 1
+  (cd "$work" && timeout 1 nec2c -i run.nec -o run.out) >"$work/run.log" 2>&1 || return 1
   grep -q ERROR "$work/run.out" && return 1
   awk '/SEGMENTATION DATA/ { on = 1; next }
        on && /DATA CARD/ { exit }
@@ -239,7 +239,7 @@ for model in "$work"/models/*.txt; do
     }' "$work/cards"
   for deck in "$work"/pair/*.nec; do
     [ -e "$deck" ] || break
-    if ! (cd "$work/pair" && timeout 3 nec2c -i "${deck##*/}" -o "${deck##*/}.out") >/dev/null 2>&1 ||
+    if ! (cd "$work/pair" && timeout 1 nec2c -i "${deck##*/}" -o "${deck##*/}.out") >/dev/null 2>&1 ||
        grep -q ERROR "$deck.out"; then
       echo "$name: nec2c failed on the deck of the pair $(basename "$deck" .nec)"; fail=1
     fi
