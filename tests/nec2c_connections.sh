@@ -16,17 +16,22 @@
 # length (|dx|+|dy|+|dz|), searching the segments after it in order and then
 # from the first. The other segment is not asked, so between segments of
 # different lengths one may list the other and not be listed back; where
-# such an end also meets others, nec2c can even abort while it gathers the
-# junction. A table of first matches hides the other matches, so the
-# script asks nec2c about every pair of segments of different wires whose
-# ends come within 0.12 of the shorter one's length (and 0.002 of the
-# longer one's), in a deck of those two
-# segments alone: there each end lists the other segment's end if it is
-# within its tolerance, and that is the whole relation. Two nodes are
-# joined when some segment pair lists each other there (both sides), one-
-# sided when some pair lists from one side only. The whole model's table
-# must agree: every end it lists is joined both ways in the pair decks.
-# Consecutive segments of one wire are joined (the table shows it).
+# such an end meets others too, nec2c may leave it out of the junction, or
+# abort or loop gathering it. A table of first matches hides the other
+# matches, so the script asks nec2c about every pair of segments (of
+# different wires, or of one wire but not consecutive) whose ends come
+# within 0.12 of the shorter one's length and 0.002 of the longer one's, in
+# a deck of those two alone: there each end lists the other segment's end
+# if it is within its tolerance, and that is the whole relation. The whole
+# model's table must agree: each end lists the first, in nec2c's order,
+# that it reaches in the pair decks.
+#
+# Nodes are joined where some segment pair lists each other (both sides),
+# one-sided where some pair lists from one side only. As the check counts
+# them: a junction is a group of joined nodes that holds a wire end (two
+# wires joined at inner nodes only make none); a free end is joined to no
+# other wire and does not close its own wire; an end on another node of
+# its own wire stays free, since the check compares no wire with itself.
 set -u
 if [ $# -ne 3 ]; then
   echo "usage: $0 WIREMESH COUNT SEED" >&2
