@@ -54,7 +54,7 @@ ulimit -f 20000
 solver_table() {
   { cat "$1"; echo EN; } >"$work/run.nec"
   rm -f "$work/run.out"
-  (cd "$work" && timeout 1 nec2c -i run.nec -o run.out) >"$work/run.log" 2>&1 || return 1
+  (cd "$work" && timeout 2 nec2c -i run.nec -o run.out) >"$work/run.log" 2>&1 || return 1
   grep -q ERROR "$work/run.out" && return 1
   awk '/SEGMENTATION DATA/ { on = 1; next }
        on && /DATA CARD/ { exit }
@@ -134,14 +134,15 @@ function end_site(x, y, z, k, host,   i, m, used, dirk, lmin, f, p, out_end) {
 }
 # A wire end near a host wire between its nodes, or two wires crossing.
 function between_site(x, y, z, crossing,   m, l, u, off, p) {
-  m = pick("0 8 16"); l = seg(m)
+  # The host spans 2: 8 segments unless the minimum asks for more.
+  m = pick("0 8 16"); l = m <= 8 ? 0.25 : 2 / m
   p[1] = pt(x - 1, y, z); p[2] = pt(x + 1, y, z); wire(2, m, p)
   u = pick("0.3 0.5 0.75") * l
   off = pick("0 0.01 0.05 0.2") * l
   if (crossing) {
     # Through the host between its nodes, or (u 0) at one of them, which
-    # joins the two where both have a node.
-    if (rand() < 0.3) u = 0
+    # joins the two where both have a node (unless 0.003 of a segment off).
+    if (rand() < 0.5) { u = 0; off = pick("0 0.0003 0.003") * l }
     p[1] = pt(x + u, y - 1, z + off); p[2] = pt(x + u, y + 1, z + off)
   } else {
     p[1] = pt(x + u, y + off, z); p[2] = pt(x + u, y + off + 1, z)
@@ -244,7 +245,7 @@ for model in "$work"/models/*.txt; do
     }' "$work/cards"
   for deck in "$work"/pair/*.nec; do
     [ -e "$deck" ] || break
-    if ! (cd "$work/pair" && timeout 1 nec2c -i "${deck##*/}" -o "${deck##*/}.out") >/dev/null 2>&1 ||
+    if ! (cd "$work/pair" && timeout 2 nec2c -i "${deck##*/}" -o "${deck##*/}.out") >/dev/null 2>&1 ||
        grep -q ERROR "$deck.out"; then
       echo "$name: nec2c failed on the deck of the pair $(basename "$deck" .nec)"; fail=1
     fi
@@ -336,6 +337,7 @@ for model in "$work"/models/*.txt; do
       for (n in link) parent[n] = n
       for (n in link) { k = split(link[n], to, " "); for (i = 1; i <= k; i++) unite(n, to[i]) }
       for (n in link) { r = find(n); if (end_of(n) >= 0) has_end[r] = 1; wires_at[r, tag_of(n)] = 1 }
+      for (n in link) { r = find(n); if (!(r in has_end) && !(r in counted)) { inner++; counted[r] = 1 } }
       for (r in has_end) {
         w = 0
         for (i = 1; i <= ntags; i++) if ((r, tags[i]) in wires_at) w++
@@ -410,7 +412,7 @@ for model in "$work"/models/*.txt; do
       if (n != said_near) bad(said_near " near misses said, nec2c leaves " n " apart within reach")
       between = 0
       for (i = 1; i <= lines; i++) if (check[i] ~ /between its nodes: /) between++
-      print junctions + 0, free_ends + 0, parts + 0, said_one_sided, said_near, between, self + 0 >>tally
+      print junctions + 0, free_ends + 0, parts + 0, said_one_sided, said_near, between, self + 0, inner + 0 >>tally
       exit wrong
     }
     # The node nearest the point after MARKER on the wire numbered after
@@ -431,12 +433,13 @@ for model in "$work"/models/*.txt; do
       w = substr(line, index(line, "warning: wire ") + 14) + 0
       return w SUBSEP (line ~ /^[^(]* ends at/ ? nseg[w] : 0)
     }' "$work/cards" "$work/pairs" "$work/table" "$work/check"; then
+    echo "$name: the description, on one line: $(tr -s ' \n' ' ' <"$model")"
     fail=1
   fi
 done
 echo "$models models, $compared compared, $one_sided_tables whole tables nec2c could not gather"
 # What the models held, so that a generator gone blind shows.
-awk '{ for (k = 1; k <= 7; k++) if ($k > 0) { with[k]++; sum[k] += $k } }
-     END { split("junctions free_ends parts one_sided near_misses between_nodes own_node", name, " ")
-           for (k = 1; k <= 7; k++) printf "%s: %d in %d models\n", name[k], sum[k], with[k] }' "$work/tally"
+awk '{ for (k = 1; k <= 8; k++) if ($k > 0) { with[k]++; sum[k] += $k } }
+     END { split("junctions free_ends parts one_sided near_misses between_nodes own_node inner_joins", name, " ")
+           for (k = 1; k <= 8; k++) printf "%s: %d in %d models\n", name[k], sum[k], with[k] }' "$work/tally"
 exit $fail
