@@ -16,7 +16,11 @@
 // exponent). A pair is looked at from the segment of the lower level (or
 // the lower index within one level), in the cells its reach covers at
 // that level and above. The index takes 8 bytes a segment, sorted in
-// place.
+// place; a hash directory beside it (4 bytes a slot, sized from what the
+// store leaves of the memory budget) finds a cell's first entry without a
+// search over the whole index. Cells next to each other on the z axis are
+// next to each other in the index too, so a column's cells after its
+// first occupied one are read straight on.
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +70,9 @@ struct Geometry {
   uint64_t levels_used;  // bit l: some segment is indexed at level l
   uint64_t* index;
   uint64_t entries;
+  uint32_t* slots;  // the directory, or null: then a binary search
+  uint64_t slot_mask;
+  int slot_bits;
   GeometryFinding* findings;
   size_t finding_count;
   unsigned long long dropped;
@@ -182,6 +189,72 @@ static bool usable(const double* a, const double* b) {
   return distance(a, b) > 0;
 }
 
+// The directory: open addressing over the cells, each slot the position of
+// a cell's first entry with 7 bits of its hash beside it, so that most
+// probes of an empty cell or a collision end without reading the index.
+constexpr uint32_t kEmptySlot = 0xffffffffu;
+constexpr int kPositionBits = 24;  // entries are at most kGeometryMaxSegments
+constexpr uint32_t kPositionMask = (1u << kPositionBits) - 1;
+static_assert(kGeometryMaxSegments <= (uint64_t{1} << kPositionBits), "positions fit a slot");
+
+static uint64_t cell_hash(uint64_t cell) { return cell * 0x9e3779b97f4a7c15ull; }
+
+static uint32_t slot_tag(uint64_t hash, int bits) {
+  return static_cast<uint32_t>(hash >> (64 - bits - 7) & 0x7f) << kPositionBits;
+}
+
+// The bytes the store itself holds: what the directory may take is what
+// is left of kGeometryBytesPerSegment a segment after it and the index.
+static uint64_t store_bytes(const GeometryStore& store) {
+  return store.nodes * (sizeof(double[3]) + sizeof(uint8_t)) + store.wires * sizeof(StoredWire) +
+         store.places * sizeof(StoredPlace);
+}
+
+// Slots for a directory of that many cells within the budget, at most
+// half full (a linear probe then takes about 1.5 reads); 0: none fits
+// well enough, and the index is searched instead.
+static uint64_t directory_slots(uint64_t cells, uint64_t budget_bytes) {
+  uint64_t slots = 16;
+  while (slots < 2 * cells) slots *= 2;
+  if (slots * sizeof(uint32_t) <= budget_bytes) return slots;
+  // Three quarters full still probes in a few reads.
+  if (4 * cells <= 3 * (slots / 2) && slots / 2 * sizeof(uint32_t) <= budget_bytes) {
+    return slots / 2;
+  }
+  return 0;
+}
+
+static void build_directory(Geometry& g) {
+  for (uint64_t i = 0; i <= g.slot_mask; i++) g.slots[i] = kEmptySlot;
+  for (uint64_t i = 0; i < g.entries; i++) {
+    uint64_t cell = g.index[i] >> kNodeBits;
+    if (i > 0 && (g.index[i - 1] >> kNodeBits) == cell) continue;
+    uint64_t hash = cell_hash(cell);
+    uint64_t slot = hash >> (64 - g.slot_bits);
+    while (g.slots[slot] != kEmptySlot) slot = (slot + 1) & g.slot_mask;
+    g.slots[slot] = slot_tag(hash, g.slot_bits) | static_cast<uint32_t>(i);
+  }
+}
+
+// The first entry of a cell, or null when it holds none.
+static const uint64_t* find_cell(const Geometry& g, uint64_t cell) {
+  const uint64_t* end = g.index + g.entries;
+  if (g.slots == nullptr) {
+    const uint64_t* begin = g.index;
+    const uint64_t* entry = std::lower_bound(begin, end, cell << kNodeBits);
+    return entry < end && (*entry >> kNodeBits) == cell ? entry : nullptr;
+  }
+  uint64_t hash = cell_hash(cell);
+  uint32_t tag = slot_tag(hash, g.slot_bits);
+  for (uint64_t slot = hash >> (64 - g.slot_bits);; slot = (slot + 1) & g.slot_mask) {
+    uint32_t value = g.slots[slot];
+    if (value == kEmptySlot) return nullptr;
+    if ((value & ~kPositionMask) != tag) continue;
+    const uint64_t* entry = g.index + (value & kPositionMask);
+    if ((*entry >> kNodeBits) == cell) return entry;
+  }
+}
+
 static bool build_index(Geometry& g, ScratchRegion& region) {
   const GeometryStore& store = *g.store;
   int top = -100000;
@@ -192,8 +265,16 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
     top = exponent > top ? exponent : top;
   }
   g.base = top - (kLevels - 1);
-  scratch_open(region, store.segments * sizeof(uint64_t), *g.check->model->end);
-  g.index = static_cast<uint64_t*>(scratch_take(region, store.segments * sizeof(uint64_t)));
+  uint64_t budget = kGeometryBytesPerSegment * store.segments;
+  uint64_t index_bytes = store.segments * sizeof(uint64_t);
+  uint64_t spare = budget > store_bytes(store) + index_bytes
+                       ? budget - store_bytes(store) - index_bytes
+                       : 0;
+  // The directory's share is reserved with the index and taken only if
+  // it fits: pages never touched cost nothing.
+  scratch_open(region, index_bytes + spare + 16, *g.check->model->end);
+  g.index = static_cast<uint64_t*>(scratch_take(region, index_bytes));
+  g.slots = nullptr;
   if (store.segments != 0 && g.index == nullptr) return false;
   g.entries = 0;
   g.levels_used = 0;
@@ -209,6 +290,18 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
     g.index[g.entries++] = key << kNodeBits | k;
   }
   std::sort(g.index, g.index + g.entries);
+  uint64_t cells = 0;
+  for (uint64_t i = 0; i < g.entries; i++) {
+    if (i == 0 || (g.index[i - 1] >> kNodeBits) != (g.index[i] >> kNodeBits)) cells++;
+  }
+  uint64_t slots = directory_slots(cells, spare);
+  if (slots != 0) g.slots = static_cast<uint32_t*>(scratch_take(region, slots * sizeof(uint32_t)));
+  if (g.slots != nullptr) {
+    g.slot_mask = slots - 1;
+    g.slot_bits = 0;
+    while ((uint64_t{1} << g.slot_bits) < slots) g.slot_bits++;
+    build_directory(g);
+  }
   return true;
 }
 
@@ -235,9 +328,10 @@ static uint32_t root(GeometryStore& store, uint32_t w) {
 }
 
 // Which end of its wire node k is: 0 the first, 1 the last, -1 neither.
-static int end_of(const GeometryStore& store, uint64_t wire, uint64_t k) {
-  if (k == store.wire[wire].first_node) return 0;
-  if (k == wire_end_node(store, wire)) return 1;
+// A copy's first node ends no span, so the wire itself need not be found.
+static int end_of(const GeometryStore& store, uint64_t k) {
+  if (store.span[k] == 0) return 0;
+  if (k + 1 == store.nodes || store.span[k + 1] == 0) return 1;
   return -1;
 }
 
@@ -273,8 +367,8 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint
   for (int i = 0; i < 2; i++) {
     for (int j = 0; j < 2; j++) {
       double node_gap = taxicab(a[i], b[j]);
-      int end_s = end_of(store, ws, s + i);
-      int end_t = end_of(store, wt, t + j);
+      int end_s = end_of(store, s + i);
+      int end_t = end_of(store, t + j);
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
         join(g, ws, end_s, wt, end_t);
@@ -316,14 +410,14 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint
   if (joined || close_nodes) return;
   // A wire end on the other segment, between its nodes.
   for (int i = 0; i < 2; i++) {
-    int end_t = end_of(store, wt, t + i);
+    int end_t = end_of(store, t + i);
     double uu, vv;
     if (end_t >= 0 && segment_gap(a[0], a[1], b[i], b[i], &uu, &vv) <= kNearFactor * shorter &&
         uu > 0 && uu < 1) {
       note(g, kOnSegment, wt, t + i, s, end_t, segment_gap(a[0], a[1], b[i], b[i], &uu, &vv));
       return;
     }
-    int end_s = end_of(store, ws, s + i);
+    int end_s = end_of(store, s + i);
     if (end_s >= 0 && segment_gap(b[0], b[1], a[i], a[i], &uu, &vv) <= kNearFactor * shorter &&
         uu > 0 && uu < 1) {
       note(g, kOnSegment, ws, s + i, t, end_s, segment_gap(b[0], b[1], a[i], a[i], &uu, &vv));
@@ -348,14 +442,59 @@ static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t) {
          (taxicab(a0, b1) <= tolerance && taxicab(a1, b0) <= tolerance);
 }
 
+// Segment s as look_around holds it while it goes through its neighbours:
+// its box, and the farthest any finding of a pair reaches.
+struct Reach {
+  double low[3];
+  double high[3];
+  double length;
+  double far;        // 0.1 of its length, or twice the radius
+  double magnitude;  // its largest coordinate, for the rounding margin
+};
+
+static double magnitude_of(const double* a, const double* b) {
+  double m = 0;
+  for (int k = 0; k < 3; k++) m = std::max(m, std::max(std::fabs(a[k]), std::fabs(b[k])));
+  return m;
+}
+
+// Whether segment t lies too far from s for any finding of the pair: a
+// near miss or an end on a segment within 0.1 of the shorter length, a
+// one-sided joint within 0.001 of the longer, a surface within twice the
+// radius, every distance at least the gap between the boxes on one axis.
+// The margin covers the rounding of the closest points the exact tests
+// compute, far below any threshold that matters.
+static bool far_apart(const Reach& r, const double* c, const double* d) {
+  double margin = 1e-12 * (r.magnitude + magnitude_of(c, d));
+  double gap = 0;
+  for (int k = 0; k < 3; k++) {
+    double low = std::min(c[k], d[k]), high = std::max(c[k], d[k]);
+    gap = std::max(gap, std::max(low - r.high[k], r.low[k] - high));
+  }
+  if (gap <= r.far + margin) return false;
+  // Only a segment over 100 times as long reaches farther.
+  return gap > kJoinFactor * distance(c, d) + margin;
+}
+
 static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   GeometryStore& store = *g.store;
   const double* a = store.node[s];
   const double* b = store.node[s + 1];
-  double length = distance(a, b);
-  int own = level_of(g, extent_of(g, length));
-  double reach = kNearFactor * length;
+  Reach r;
+  for (int k = 0; k < 3; k++) {
+    r.low[k] = std::min(a[k], b[k]);
+    r.high[k] = std::max(a[k], b[k]);
+  }
+  r.length = distance(a, b);
+  r.far = std::max(kNearFactor * r.length, 2 * g.radius);
+  r.magnitude = magnitude_of(a, b);
+  // The nodes of its own wire: never compared.
+  uint64_t own_first = store.wire[ws].first_node;
+  uint64_t own_last = wire_end_node(store, ws);
+  int own = level_of(g, extent_of(g, r.length));
+  double reach = kNearFactor * r.length;
   if (2 * g.radius > reach) reach = 2 * g.radius;
+  const uint64_t* index_end = g.index + g.entries;
   unsigned looked = 0;
   for (int level = own; level < kLevels; level++) {
     if ((g.levels_used >> level & 1) == 0) continue;  // no segment there
@@ -372,30 +511,44 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
     if (too_wide) continue;
     for (long x = low[0]; x <= high[0]; x++) {
       for (long y = low[1]; y <= high[1]; y++) {
+        // Past an occupied cell of the column the next cells, if any, start
+        // where it ends.
+        const uint64_t* next = nullptr;
+        uint64_t next_cell = 0;
         for (long z = low[2]; z <= high[2]; z++) {
-          uint64_t key = cell_key(level, x, y, z) << kNodeBits;
-          uint64_t* entry = std::lower_bound(g.index, g.index + g.entries, key);
-          for (; entry < g.index + g.entries && (*entry >> kNodeBits) == (key >> kNodeBits);
-               entry++) {
-            uint64_t t = *entry & kNodeMask;
-            if (level == own && t <= s) continue;
-            uint64_t wt = wire_of_node(store, t);
-            if (wt == ws) continue;
-            const double* c = store.node[t];
-            const double* d = store.node[t + 1];
-            if (!usable(c, d)) continue;
-            if (++looked > kMaxNeighbours) {
-              if (g.crowded++ == 0) g.first_crowded = s;
-              return;
-            }
-            if (wt > ws) {
-              if (same_segment(store, s, t)) store.wire[wt].overlaps++;
-              look_at_pair(g, ws, s, wt, t);
-            } else {
-              if (same_segment(store, t, s)) store.wire[ws].overlaps++;
-              look_at_pair(g, wt, t, ws, s);
-            }
+          uint64_t cell = cell_key(level, x, y, z);
+          const uint64_t* entry;
+          if (next != nullptr && cell == next_cell) {
+            entry = next < index_end && (*next >> kNodeBits) == cell ? next : nullptr;
+          } else {
+            entry = find_cell(g, cell);
+            next = nullptr;
           }
+          if (entry != nullptr) {
+            for (; entry < index_end && (*entry >> kNodeBits) == cell; entry++) {
+              uint64_t t = *entry & kNodeMask;
+              if (level == own && t <= s) continue;
+              if (t >= own_first && t <= own_last) continue;
+              // Indexed segments are all usable.
+              if (++looked > kMaxNeighbours) {
+                if (g.crowded++ == 0) g.first_crowded = s;
+                return;
+              }
+              const double* c = store.node[t];
+              const double* d = store.node[t + 1];
+              if (far_apart(r, c, d)) continue;
+              uint64_t wt = wire_of_node(store, t);
+              if (wt > ws) {
+                if (same_segment(store, s, t)) store.wire[wt].overlaps++;
+                look_at_pair(g, ws, s, wt, t);
+              } else {
+                if (same_segment(store, t, s)) store.wire[ws].overlaps++;
+                look_at_pair(g, wt, t, ws, s);
+              }
+            }
+            next = entry;
+          }
+          next_cell = cell + 1;
         }
       }
     }
@@ -613,9 +766,11 @@ void model_finish(CheckObserver& check) {
     scratch_close(index_region);
     return say_skipped(check, "the memory for it was refused");
   }
+  uint64_t ws = 0;  // the wire of node s
   for (uint64_t s = 0; s < store.nodes; s++) {
+    while (ws + 1 < store.wires && store.wire[ws + 1].first_node <= s) ws++;
     if (!starts_segment(store, s) || !usable(store.node[s], store.node[s + 1])) continue;
-    look_around(g, s, wire_of_node(store, s));
+    look_around(g, s, ws);
   }
   // A wire every segment of which lies on an earlier wire's is said as a
   // duplicate, not segment by segment: its count becomes a segment of the
