@@ -62,6 +62,18 @@ struct GeometryFinding {
   double value;     // a distance, or a length
 };
 
+// The cells looked up last, by the low 3 bits of each coordinate: the
+// cells a segment looks at, and most of those of the next segment along
+// its wire, each have a place of their own.
+constexpr int kMemoBits = 3;
+constexpr int kMemoCells = 1 << (3 * kMemoBits);
+constexpr uint64_t kNoCell = ~uint64_t{0};  // above every cell key
+
+struct CellMemo {
+  uint64_t cell;
+  const uint64_t* entry;  // its first entry, or null: empty
+};
+
 struct Geometry {
   CheckObserver* check;
   GeometryStore* store;
@@ -73,6 +85,8 @@ struct Geometry {
   uint32_t* slots;  // the directory, or null: then a binary search
   uint64_t slot_mask;
   int slot_bits;
+  CellMemo memo[kMemoCells];
+  uint64_t wire_hint;  // the wire of the last neighbour found
   GeometryFinding* findings;
   size_t finding_count;
   unsigned long long dropped;
@@ -97,6 +111,21 @@ static uint64_t wire_of_node(const GeometryStore& store, uint64_t node) {
     }
   }
   return low;
+}
+
+// The wire of neighbour t: a cell's neighbours come in the order of their
+// nodes, often of consecutive wires, so a few steps on from the last one
+// found usually reach it.
+static uint64_t neighbour_wire(Geometry& g, uint64_t t) {
+  const GeometryStore& store = *g.store;
+  uint64_t w = g.wire_hint;
+  if (store.wire[w].first_node <= t) {
+    for (int step = 0; step < 4; step++) {
+      if (w + 1 == store.wires || store.wire[w + 1].first_node > t) return g.wire_hint = w;
+      w++;
+    }
+  }
+  return g.wire_hint = wire_of_node(store, t);
 }
 
 // Node k starts a segment when the next node belongs to the same copy.
@@ -203,6 +232,10 @@ static uint32_t slot_tag(uint64_t hash, int bits) {
   return static_cast<uint32_t>(hash >> (64 - bits - 7) & 0x7f) << kPositionBits;
 }
 
+static uint64_t home_slot(const Geometry& g, uint64_t cell) {
+  return cell_hash(cell) >> (64 - g.slot_bits);
+}
+
 // The bytes the store itself holds: what the directory may take is what
 // is left of kGeometryBytesPerSegment a segment after it and the index.
 static uint64_t store_bytes(const GeometryStore& store) {
@@ -230,7 +263,7 @@ static void build_directory(Geometry& g) {
     uint64_t cell = g.index[i] >> kNodeBits;
     if (i > 0 && (g.index[i - 1] >> kNodeBits) == cell) continue;
     uint64_t hash = cell_hash(cell);
-    uint64_t slot = hash >> (64 - g.slot_bits);
+    uint64_t slot = home_slot(g, cell);
     while (g.slots[slot] != kEmptySlot) slot = (slot + 1) & g.slot_mask;
     g.slots[slot] = slot_tag(hash, g.slot_bits) | static_cast<uint32_t>(i);
   }
@@ -246,13 +279,22 @@ static const uint64_t* find_cell(const Geometry& g, uint64_t cell) {
   }
   uint64_t hash = cell_hash(cell);
   uint32_t tag = slot_tag(hash, g.slot_bits);
-  for (uint64_t slot = hash >> (64 - g.slot_bits);; slot = (slot + 1) & g.slot_mask) {
+  for (uint64_t slot = home_slot(g, cell);; slot = (slot + 1) & g.slot_mask) {
     uint32_t value = g.slots[slot];
     if (value == kEmptySlot) return nullptr;
     if ((value & ~kPositionMask) != tag) continue;
     const uint64_t* entry = g.index + (value & kPositionMask);
     if ((*entry >> kNodeBits) == cell) return entry;
   }
+}
+
+static const uint64_t* find_cell_memo(Geometry& g, uint64_t cell) {
+  constexpr uint64_t kLow = (1u << kMemoBits) - 1;
+  uint64_t place = (cell >> (2 * kCellBits) & kLow) << (2 * kMemoBits) |
+                   (cell >> kCellBits & kLow) << kMemoBits | (cell & kLow);
+  CellMemo& memo = g.memo[place];
+  if (memo.cell != cell) memo = CellMemo{cell, find_cell(g, cell)};
+  return memo.entry;
 }
 
 static bool build_index(Geometry& g, ScratchRegion& region) {
@@ -278,6 +320,8 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
   if (store.segments != 0 && g.index == nullptr) return false;
   g.entries = 0;
   g.levels_used = 0;
+  for (CellMemo& memo : g.memo) memo = CellMemo{kNoCell, nullptr};
+  g.wire_hint = 0;
   for (uint64_t k = 0; k < store.nodes; k++) {
     const double* a = store.node[k];
     if (!starts_segment(store, k) || !usable(a, store.node[k + 1])) continue;
@@ -353,22 +397,33 @@ static void join(Geometry& g, uint64_t wi, int ei, uint64_t wj, int ej) {
 }
 
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
-// later than ws in the run: what is found is said at wt.
-static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint64_t t) {
+// later than ws in the run: what is found is said at wt. ls, lt: their
+// lengths.
+static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64_t wt,
+                         uint64_t t, double lt) {
   GeometryStore& store = *g.store;
   const double* a[2] = {store.node[s], store.node[s + 1]};
   const double* b[2] = {store.node[t], store.node[t + 1]};
-  double ls = distance(a[0], a[1]);
-  double lt = distance(b[0], b[1]);
   double shorter = ls < lt ? ls : lt;
   double longer = ls < lt ? lt : ls;
+  int ends_s[2] = {end_of(store, s), end_of(store, s + 1)};
+  int ends_t[2] = {end_of(store, t), end_of(store, t + 1)};
+  if (g.finding_count == kMaxFindings) {
+    // No more findings are kept: only the joints are still to be known.
+    for (int i = 0; i < 2; i++) {
+      for (int j = 0; j < 2; j++) {
+        if (taxicab(a[i], b[j]) <= kJoinFactor * shorter) join(g, ws, ends_s[i], wt, ends_t[j]);
+      }
+    }
+    return;
+  }
   bool joined = false;
   bool close_nodes = false;
   for (int i = 0; i < 2; i++) {
     for (int j = 0; j < 2; j++) {
       double node_gap = taxicab(a[i], b[j]);
-      int end_s = end_of(store, s + i);
-      int end_t = end_of(store, t + j);
+      int end_s = ends_s[i];
+      int end_t = ends_t[j];
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
         join(g, ws, end_s, wt, end_t);
@@ -410,18 +465,22 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint
   if (joined || close_nodes) return;
   // A wire end on the other segment, between its nodes.
   for (int i = 0; i < 2; i++) {
-    int end_t = end_of(store, t + i);
+    int end_t = ends_t[i];
     double uu, vv;
-    if (end_t >= 0 && segment_gap(a[0], a[1], b[i], b[i], &uu, &vv) <= kNearFactor * shorter &&
-        uu > 0 && uu < 1) {
-      note(g, kOnSegment, wt, t + i, s, end_t, segment_gap(a[0], a[1], b[i], b[i], &uu, &vv));
-      return;
+    if (end_t >= 0) {
+      double end_gap = segment_gap(a[0], a[1], b[i], b[i], &uu, &vv);
+      if (end_gap <= kNearFactor * shorter && uu > 0 && uu < 1) {
+        note(g, kOnSegment, wt, t + i, s, end_t, end_gap);
+        return;
+      }
     }
-    int end_s = end_of(store, s + i);
-    if (end_s >= 0 && segment_gap(b[0], b[1], a[i], a[i], &uu, &vv) <= kNearFactor * shorter &&
-        uu > 0 && uu < 1) {
-      note(g, kOnSegment, ws, s + i, t, end_s, segment_gap(b[0], b[1], a[i], a[i], &uu, &vv));
-      return;
+    int end_s = ends_s[i];
+    if (end_s >= 0) {
+      double end_gap = segment_gap(b[0], b[1], a[i], a[i], &uu, &vv);
+      if (end_gap <= kNearFactor * shorter && uu > 0 && uu < 1) {
+        note(g, kOnSegment, ws, s + i, t, end_s, end_gap);
+        return;
+      }
     }
   }
   if (gap <= kJoinFactor * shorter) {
@@ -432,14 +491,30 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint
 }
 
 // Both ends of segment s joined to segment t's, in either order.
-static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t) {
+// ls, lt: the two segments' lengths, found already.
+static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls,
+                         double lt) {
   const double* a0 = store.node[s];
   const double* a1 = store.node[s + 1];
   const double* b0 = store.node[t];
   const double* b1 = store.node[t + 1];
-  double tolerance = kJoinFactor * std::min(distance(a0, a1), distance(b0, b1));
+  double tolerance = kJoinFactor * std::min(ls, lt);
   return (taxicab(a0, b0) <= tolerance && taxicab(a1, b1) <= tolerance) ||
          (taxicab(a0, b1) <= tolerance && taxicab(a1, b0) <= tolerance);
+}
+
+// The first entry above key from entry on: a search that widens its step,
+// as the entry is most often near.
+static const uint64_t* first_after(const uint64_t* entry, const uint64_t* end, uint64_t key) {
+  if (entry == end || *entry > key) return entry;
+  uint64_t step = 1;
+  const uint64_t* low = entry;  // *low <= key
+  while (static_cast<uint64_t>(end - low) > step && low[step] <= key) {
+    low += step;
+    step *= 2;
+  }
+  const uint64_t* high = static_cast<uint64_t>(end - low) > step ? low + step + 1 : end;
+  return std::upper_bound(low + 1, high, key);
 }
 
 // Segment s as look_around holds it while it goes through its neighbours:
@@ -521,13 +596,16 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
           if (next != nullptr && cell == next_cell) {
             entry = next < index_end && (*next >> kNodeBits) == cell ? next : nullptr;
           } else {
-            entry = find_cell(g, cell);
+            entry = find_cell_memo(g, cell);
             next = nullptr;
           }
           if (entry != nullptr) {
+            // At its own level s looks only at later segments: a cell's
+            // entries are in node order, so those up to s are stepped over
+            // at once (a crowded cell holds thousands).
+            if (level == own) entry = first_after(entry, index_end, cell << kNodeBits | s);
             for (; entry < index_end && (*entry >> kNodeBits) == cell; entry++) {
               uint64_t t = *entry & kNodeMask;
-              if (level == own && t <= s) continue;
               if (t >= own_first && t <= own_last) continue;
               // Indexed segments are all usable.
               if (++looked > kMaxNeighbours) {
@@ -536,14 +614,17 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
               }
               const double* c = store.node[t];
               const double* d = store.node[t + 1];
+              // With the findings full only a joint's reach is left.
+              if (g.finding_count == kMaxFindings) r.far = kJoinFactor * r.length;
               if (far_apart(r, c, d)) continue;
-              uint64_t wt = wire_of_node(store, t);
+              uint64_t wt = neighbour_wire(g, t);
+              double lt = distance(c, d);
               if (wt > ws) {
-                if (same_segment(store, s, t)) store.wire[wt].overlaps++;
-                look_at_pair(g, ws, s, wt, t);
+                if (same_segment(store, s, t, r.length, lt)) store.wire[wt].overlaps++;
+                look_at_pair(g, ws, s, r.length, wt, t, lt);
               } else {
-                if (same_segment(store, t, s)) store.wire[ws].overlaps++;
-                look_at_pair(g, wt, t, ws, s);
+                if (same_segment(store, t, s, lt, r.length)) store.wire[ws].overlaps++;
+                look_at_pair(g, wt, t, lt, ws, s, r.length);
               }
             }
             next = entry;
