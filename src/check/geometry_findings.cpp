@@ -86,6 +86,7 @@ struct Geometry {
   uint64_t slot_mask;
   int slot_bits;
   CellMemo memo[kMemoCells];
+  CellMemo block_memo[kMemoCells];  // by the low bits of a block's coordinates
   uint64_t wire_hint;  // the wire of the last neighbour found
   GeometryFinding* findings;
   size_t finding_count;
@@ -187,11 +188,24 @@ static int level_of(const Geometry& g, double length) {
 
 static double cell_size(const Geometry& g, int level) { return std::ldexp(1.0, g.base + level); }
 
+// A cell's key: its level, its block of 4 x 4 x 4 cells, then its place in
+// the block (x, y, z), so that a block's cells are together in the index
+// and next to each other on the z axis within it.
+constexpr int kBlockBits = 2;
+constexpr int kLocalBits = 3 * kBlockBits;
+constexpr int kBlockCoordinateBits = kCellBits - kBlockBits;
+
 static uint64_t cell_key(int level, long x, long y, long z) {
-  uint64_t mask = kMaxCellsPerAxis - 1;
-  return (static_cast<uint64_t>(level) << (3 * kCellBits)) |
-         ((static_cast<uint64_t>(x) & mask) << (2 * kCellBits)) |
-         ((static_cast<uint64_t>(y) & mask) << kCellBits) | (static_cast<uint64_t>(z) & mask);
+  constexpr uint64_t kMask = kMaxCellsPerAxis - 1;
+  constexpr uint64_t kLow = (1u << kBlockBits) - 1;
+  uint64_t ux = static_cast<uint64_t>(x) & kMask;
+  uint64_t uy = static_cast<uint64_t>(y) & kMask;
+  uint64_t uz = static_cast<uint64_t>(z) & kMask;
+  return static_cast<uint64_t>(level) << (3 * kCellBits) |
+         (ux >> kBlockBits) << (kLocalBits + 2 * kBlockCoordinateBits) |
+         (uy >> kBlockBits) << (kLocalBits + kBlockCoordinateBits) |
+         (uz >> kBlockBits) << kLocalBits | (ux & kLow) << (2 * kBlockBits) |
+         (uy & kLow) << kBlockBits | (uz & kLow);
 }
 
 // Cells far beyond the wrapped range share it: they are told apart by the
@@ -243,55 +257,87 @@ static uint64_t store_bytes(const GeometryStore& store) {
          store.places * sizeof(StoredPlace);
 }
 
-// Slots for a directory of that many cells within the budget, at most
+// Slots for a directory of that many blocks within the budget, at most
 // half full (a linear probe then takes about 1.5 reads); 0: none fits
 // well enough, and the index is searched instead.
-static uint64_t directory_slots(uint64_t cells, uint64_t budget_bytes) {
+static uint64_t directory_slots(uint64_t blocks, uint64_t budget_bytes) {
   uint64_t slots = 16;
-  while (slots < 2 * cells) slots *= 2;
+  while (slots < 2 * blocks) slots *= 2;
   if (slots * sizeof(uint32_t) <= budget_bytes) return slots;
   // Three quarters full still probes in a few reads.
-  if (4 * cells <= 3 * (slots / 2) && slots / 2 * sizeof(uint32_t) <= budget_bytes) {
+  if (4 * blocks <= 3 * (slots / 2) && slots / 2 * sizeof(uint32_t) <= budget_bytes) {
     return slots / 2;
   }
   return 0;
 }
 
+static uint64_t block_of(uint64_t entry) { return entry >> (kNodeBits + kLocalBits); }
+
 static void build_directory(Geometry& g) {
   for (uint64_t i = 0; i <= g.slot_mask; i++) g.slots[i] = kEmptySlot;
   for (uint64_t i = 0; i < g.entries; i++) {
-    uint64_t cell = g.index[i] >> kNodeBits;
-    if (i > 0 && (g.index[i - 1] >> kNodeBits) == cell) continue;
-    uint64_t hash = cell_hash(cell);
-    uint64_t slot = home_slot(g, cell);
+    uint64_t block = block_of(g.index[i]);
+    if (i > 0 && block_of(g.index[i - 1]) == block) continue;
+    uint64_t hash = cell_hash(block);
+    uint64_t slot = home_slot(g, block);
     while (g.slots[slot] != kEmptySlot) slot = (slot + 1) & g.slot_mask;
     g.slots[slot] = slot_tag(hash, g.slot_bits) | static_cast<uint32_t>(i);
   }
 }
 
-// The first entry of a cell, or null when it holds none.
-static const uint64_t* find_cell(const Geometry& g, uint64_t cell) {
-  const uint64_t* end = g.index + g.entries;
-  if (g.slots == nullptr) {
-    const uint64_t* begin = g.index;
-    const uint64_t* entry = std::lower_bound(begin, end, cell << kNodeBits);
-    return entry < end && (*entry >> kNodeBits) == cell ? entry : nullptr;
-  }
-  uint64_t hash = cell_hash(cell);
+// The first entry of a block, or null when it holds none.
+static const uint64_t* find_block(const Geometry& g, uint64_t block) {
+  uint64_t hash = cell_hash(block);
   uint32_t tag = slot_tag(hash, g.slot_bits);
-  for (uint64_t slot = home_slot(g, cell);; slot = (slot + 1) & g.slot_mask) {
+  for (uint64_t slot = home_slot(g, block);; slot = (slot + 1) & g.slot_mask) {
     uint32_t value = g.slots[slot];
     if (value == kEmptySlot) return nullptr;
     if ((value & ~kPositionMask) != tag) continue;
     const uint64_t* entry = g.index + (value & kPositionMask);
-    if ((*entry >> kNodeBits) == cell) return entry;
+    if (block_of(*entry) == block) return entry;
   }
 }
 
-static const uint64_t* find_cell_memo(Geometry& g, uint64_t cell) {
-  constexpr uint64_t kLow = (1u << kMemoBits) - 1;
-  uint64_t place = (cell >> (2 * kCellBits) & kLow) << (2 * kMemoBits) |
-                   (cell >> kCellBits & kLow) << kMemoBits | (cell & kLow);
+// The first entry above key from entry on: a search that widens its step,
+// as the entry is most often near.
+static const uint64_t* first_after(const uint64_t* entry, const uint64_t* end, uint64_t key) {
+  if (entry == end || *entry > key) return entry;
+  uint64_t step = 1;
+  const uint64_t* low = entry;  // *low <= key
+  while (static_cast<uint64_t>(end - low) > step && low[step] <= key) {
+    low += step;
+    step *= 2;
+  }
+  const uint64_t* high = static_cast<uint64_t>(end - low) > step ? low + step + 1 : end;
+  return std::upper_bound(low + 1, high, key);
+}
+
+// The first entry of a cell, or null when it holds none: its block's
+// first entry (remembered for the blocks looked at last), then a short
+// search within the block.
+static const uint64_t* find_cell(Geometry& g, uint64_t cell) {
+  const uint64_t* end = g.index + g.entries;
+  const uint64_t* entry;
+  if (g.slots == nullptr) {
+    const uint64_t* begin = g.index;
+    entry = std::lower_bound(begin, end, cell << kNodeBits);
+  } else {
+    constexpr uint64_t kLow = (1u << kMemoBits) - 1;
+    uint64_t block = cell >> kLocalBits;
+    uint64_t place = (block >> (2 * kBlockCoordinateBits) & kLow) << (2 * kMemoBits) |
+                     (block >> kBlockCoordinateBits & kLow) << kMemoBits | (block & kLow);
+    CellMemo& memo = g.block_memo[place];
+    if (memo.cell != block) memo = CellMemo{block, find_block(g, block)};
+    if (memo.entry == nullptr) return nullptr;
+    entry = (cell << kNodeBits) == 0 ? memo.entry : first_after(memo.entry, end, (cell << kNodeBits) - 1);
+  }
+  return entry < end && (*entry >> kNodeBits) == cell ? entry : nullptr;
+}
+
+static const uint64_t* find_cell_memo(Geometry& g, uint64_t cell, long x, long y, long z) {
+  constexpr long kLow = (1 << kMemoBits) - 1;
+  uint64_t place = static_cast<uint64_t>((x & kLow) << (2 * kMemoBits) | (y & kLow) << kMemoBits |
+                                         (z & kLow));
   CellMemo& memo = g.memo[place];
   if (memo.cell != cell) memo = CellMemo{cell, find_cell(g, cell)};
   return memo.entry;
@@ -321,6 +367,7 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
   g.entries = 0;
   g.levels_used = 0;
   for (CellMemo& memo : g.memo) memo = CellMemo{kNoCell, nullptr};
+  for (CellMemo& memo : g.block_memo) memo = CellMemo{kNoCell, nullptr};
   g.wire_hint = 0;
   for (uint64_t k = 0; k < store.nodes; k++) {
     const double* a = store.node[k];
@@ -334,11 +381,11 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
     g.index[g.entries++] = key << kNodeBits | k;
   }
   std::sort(g.index, g.index + g.entries);
-  uint64_t cells = 0;
+  uint64_t blocks = 0;
   for (uint64_t i = 0; i < g.entries; i++) {
-    if (i == 0 || (g.index[i - 1] >> kNodeBits) != (g.index[i] >> kNodeBits)) cells++;
+    if (i == 0 || block_of(g.index[i - 1]) != block_of(g.index[i])) blocks++;
   }
-  uint64_t slots = directory_slots(cells, spare);
+  uint64_t slots = directory_slots(blocks, spare);
   if (slots != 0) g.slots = static_cast<uint32_t*>(scratch_take(region, slots * sizeof(uint32_t)));
   if (g.slots != nullptr) {
     g.slot_mask = slots - 1;
@@ -503,20 +550,6 @@ static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, dou
          (taxicab(a0, b1) <= tolerance && taxicab(a1, b0) <= tolerance);
 }
 
-// The first entry above key from entry on: a search that widens its step,
-// as the entry is most often near.
-static const uint64_t* first_after(const uint64_t* entry, const uint64_t* end, uint64_t key) {
-  if (entry == end || *entry > key) return entry;
-  uint64_t step = 1;
-  const uint64_t* low = entry;  // *low <= key
-  while (static_cast<uint64_t>(end - low) > step && low[step] <= key) {
-    low += step;
-    step *= 2;
-  }
-  const uint64_t* high = static_cast<uint64_t>(end - low) > step ? low + step + 1 : end;
-  return std::upper_bound(low + 1, high, key);
-}
-
 // Segment s as look_around holds it while it goes through its neighbours:
 // its box, and the farthest any finding of a pair reaches.
 struct Reach {
@@ -596,7 +629,7 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
           if (next != nullptr && cell == next_cell) {
             entry = next < index_end && (*next >> kNodeBits) == cell ? next : nullptr;
           } else {
-            entry = find_cell_memo(g, cell);
+            entry = find_cell_memo(g, cell, x, y, z);
             next = nullptr;
           }
           if (entry != nullptr) {
