@@ -312,6 +312,16 @@ static const uint64_t* first_after(const uint64_t* entry, const uint64_t* end, u
   return std::upper_bound(low + 1, high, key);
 }
 
+// find_block, remembered for the blocks looked up last.
+static const uint64_t* find_block_memo(Geometry& g, uint64_t block) {
+  constexpr uint64_t kLow = (1u << kMemoBits) - 1;
+  uint64_t place = (block >> (2 * kBlockCoordinateBits) & kLow) << (2 * kMemoBits) |
+                   (block >> kBlockCoordinateBits & kLow) << kMemoBits | (block & kLow);
+  CellMemo& memo = g.block_memo[place];
+  if (memo.cell != block) memo = CellMemo{block, find_block(g, block)};
+  return memo.entry;
+}
+
 // The first entry of a cell, or null when it holds none: its block's
 // first entry (remembered for the blocks looked at last), then a short
 // search within the block.
@@ -322,14 +332,9 @@ static const uint64_t* find_cell(Geometry& g, uint64_t cell) {
     const uint64_t* begin = g.index;
     entry = std::lower_bound(begin, end, cell << kNodeBits);
   } else {
-    constexpr uint64_t kLow = (1u << kMemoBits) - 1;
-    uint64_t block = cell >> kLocalBits;
-    uint64_t place = (block >> (2 * kBlockCoordinateBits) & kLow) << (2 * kMemoBits) |
-                     (block >> kBlockCoordinateBits & kLow) << kMemoBits | (block & kLow);
-    CellMemo& memo = g.block_memo[place];
-    if (memo.cell != block) memo = CellMemo{block, find_block(g, block)};
-    if (memo.entry == nullptr) return nullptr;
-    entry = (cell << kNodeBits) == 0 ? memo.entry : first_after(memo.entry, end, (cell << kNodeBits) - 1);
+    const uint64_t* first = find_block_memo(g, cell >> kLocalBits);
+    if (first == nullptr) return nullptr;
+    entry = (cell << kNodeBits) == 0 ? first : first_after(first, end, (cell << kNodeBits) - 1);
   }
   return entry < end && (*entry >> kNodeBits) == cell ? entry : nullptr;
 }
@@ -584,6 +589,95 @@ static bool far_apart(const Reach& r, const double* c, const double* d) {
   return gap > kJoinFactor * distance(c, d) + margin;
 }
 
+// Segment s against neighbour t, in either order of their wires.
+static void compare(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t t) {
+  GeometryStore& store = *g.store;
+  const double* c = store.node[t];
+  const double* d = store.node[t + 1];
+  // With the findings full only a joint's reach is left.
+  if (g.finding_count == kMaxFindings) r.far = kJoinFactor * r.length;
+  if (far_apart(r, c, d)) return;
+  uint64_t wt = neighbour_wire(g, t);
+  double lt = distance(c, d);
+  if (wt > ws) {
+    if (same_segment(store, s, t, r.length, lt)) store.wire[wt].overlaps++;
+    look_at_pair(g, ws, s, r.length, wt, t, lt);
+  } else {
+    if (same_segment(store, t, s, lt, r.length)) store.wire[ws].overlaps++;
+    look_at_pair(g, wt, t, lt, ws, s, r.length);
+  }
+}
+
+// The findings a pair can add at most: one for each two nodes, one more.
+constexpr size_t kPairFindings = 5;
+// Entries the quick way reads at most before it gives up.
+constexpr unsigned kQuickReads = 96;
+
+// The quick way to a segment's neighbours: the few blocks its reach
+// covers, each read through once, rather than cell by cell. It finds the
+// same neighbours in another order, which matters only when they are too
+// many (the first kMaxNeighbours in cell order are the ones looked at) or
+// the findings could fill up meanwhile: then it gives up (false) before
+// comparing any, and the cell by cell search takes over.
+static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t own_first,
+                         uint64_t own_last, int own, double reach) {
+  const GeometryStore& store = *g.store;
+  if (g.slots == nullptr || g.finding_count + kPairFindings * kMaxNeighbours > kMaxFindings) {
+    return false;
+  }
+  const double* a = store.node[s];
+  const double* b = store.node[s + 1];
+  const uint64_t* index_end = g.index + g.entries;
+  uint64_t found[kMaxNeighbours];
+  unsigned count = 0;
+  unsigned reads = 0;
+  for (int level = own; level < kLevels; level++) {
+    if ((g.levels_used >> level & 1) == 0) continue;
+    double size = cell_size(g, level);
+    long low[3], high[3];
+    bool too_wide = false;
+    for (int k = 0; k < 3; k++) {
+      double margin = reach + size / 2;
+      low[k] = cell_of(std::min(a[k], b[k]) - margin, size);
+      high[k] = cell_of(std::max(a[k], b[k]) + margin, size);
+      if (high[k] - low[k] + 1 >= kMaxCellsPerAxis) too_wide = true;
+    }
+    if (too_wide) continue;
+    for (int k = 0; k < 3; k++) {
+      if ((high[k] >> kBlockBits) - (low[k] >> kBlockBits) > 1) return false;
+    }
+    constexpr uint64_t kLow = (1u << kBlockBits) - 1;
+    for (long bx = low[0] >> kBlockBits; bx <= high[0] >> kBlockBits; bx++) {
+      for (long by = low[1] >> kBlockBits; by <= high[1] >> kBlockBits; by++) {
+        for (long bz = low[2] >> kBlockBits; bz <= high[2] >> kBlockBits; bz++) {
+          constexpr long kSide = 1 << kBlockBits;
+          uint64_t block = cell_key(level, bx * kSide, by * kSide, bz * kSide) >> kLocalBits;
+          const uint64_t* entry = find_block_memo(g, block);
+          if (entry == nullptr) continue;
+          for (; entry < index_end && block_of(*entry) == block; entry++) {
+            if (++reads > kQuickReads) return false;
+            uint64_t local = *entry >> kNodeBits;
+            long x = bx * kSide + static_cast<long>(local >> (2 * kBlockBits) & kLow);
+            long y = by * kSide + static_cast<long>(local >> kBlockBits & kLow);
+            long z = bz * kSide + static_cast<long>(local & kLow);
+            if (x < low[0] || x > high[0] || y < low[1] || y > high[1] || z < low[2] ||
+                z > high[2]) {
+              continue;
+            }
+            uint64_t t = *entry & kNodeMask;
+            if (level == own && t <= s) continue;
+            if (t >= own_first && t <= own_last) continue;
+            if (count == kMaxNeighbours) return false;
+            found[count++] = t;
+          }
+        }
+      }
+    }
+  }
+  for (unsigned i = 0; i < count; i++) compare(g, r, s, ws, found[i]);
+  return true;
+}
+
 static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   GeometryStore& store = *g.store;
   const double* a = store.node[s];
@@ -602,6 +696,7 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   int own = level_of(g, extent_of(g, r.length));
   double reach = kNearFactor * r.length;
   if (2 * g.radius > reach) reach = 2 * g.radius;
+  if (look_quickly(g, r, s, ws, own_first, own_last, own, reach)) return;
   const uint64_t* index_end = g.index + g.entries;
   unsigned looked = 0;
   for (int level = own; level < kLevels; level++) {
@@ -645,20 +740,7 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
                 if (g.crowded++ == 0) g.first_crowded = s;
                 return;
               }
-              const double* c = store.node[t];
-              const double* d = store.node[t + 1];
-              // With the findings full only a joint's reach is left.
-              if (g.finding_count == kMaxFindings) r.far = kJoinFactor * r.length;
-              if (far_apart(r, c, d)) continue;
-              uint64_t wt = neighbour_wire(g, t);
-              double lt = distance(c, d);
-              if (wt > ws) {
-                if (same_segment(store, s, t, r.length, lt)) store.wire[wt].overlaps++;
-                look_at_pair(g, ws, s, r.length, wt, t, lt);
-              } else {
-                if (same_segment(store, t, s, lt, r.length)) store.wire[ws].overlaps++;
-                look_at_pair(g, wt, t, lt, ws, s, r.length);
-              }
+              compare(g, r, s, ws, t);
             }
             next = entry;
           }
