@@ -88,6 +88,7 @@ struct Geometry {
   CellMemo memo[kMemoCells];
   CellMemo block_memo[kMemoCells];  // by the low bits of a block's coordinates
   uint64_t wire_hint;  // the wire of the last neighbour found
+  unsigned quick_rest;  // segments to go before the quick way is tried again
   GeometryFinding* findings;
   size_t finding_count;
   unsigned long long dropped;
@@ -374,6 +375,7 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
   for (CellMemo& memo : g.memo) memo = CellMemo{kNoCell, nullptr};
   for (CellMemo& memo : g.block_memo) memo = CellMemo{kNoCell, nullptr};
   g.wire_hint = 0;
+  g.quick_rest = 0;
   for (uint64_t k = 0; k < store.nodes; k++) {
     const double* a = store.node[k];
     if (!starts_segment(store, k) || !usable(a, store.node[k + 1])) continue;
@@ -612,6 +614,7 @@ static void compare(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t t) 
 constexpr size_t kPairFindings = 5;
 // Entries the quick way reads at most before it gives up.
 constexpr unsigned kQuickReads = 96;
+constexpr unsigned kQuickRest = 15;
 
 // The quick way to a segment's neighbours: the few blocks its reach
 // covers, each read through once, rather than cell by cell. It finds the
@@ -696,7 +699,15 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   int own = level_of(g, extent_of(g, r.length));
   double reach = kNearFactor * r.length;
   if (2 * g.radius > reach) reach = 2 * g.radius;
-  if (look_quickly(g, r, s, ws, own_first, own_last, own, reach)) return;
+  // In a crowd the quick way gives up again and again: after it has, it is
+  // tried again only a few segments on (either way finds the same).
+  if (g.quick_rest > 0) {
+    g.quick_rest--;
+  } else if (look_quickly(g, r, s, ws, own_first, own_last, own, reach)) {
+    return;
+  } else {
+    g.quick_rest = kQuickRest;
+  }
   const uint64_t* index_end = g.index + g.entries;
   unsigned looked = 0;
   for (int level = own; level < kLevels; level++) {
