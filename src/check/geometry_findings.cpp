@@ -91,7 +91,6 @@ struct Geometry {
   unsigned quick_rest;  // segments to go before the quick way is tried again
   GeometryFinding* findings;
   size_t finding_count;
-  unsigned long long dropped;
   unsigned long long crowded;  // segments whose neighbours were not all looked at
   uint64_t first_crowded;
 };
@@ -349,6 +348,31 @@ static const uint64_t* find_cell_memo(Geometry& g, uint64_t cell, long x, long y
   return memo.entry;
 }
 
+// The index in order, by a stable sort on the cells' keys alone (its
+// entries were made in node order, so within a cell they stay so): four
+// passes of 10 bits over the 39 bits of a key, through buffer.
+static void sort_index(uint64_t* index, uint64_t* buffer, uint64_t entries) {
+  constexpr int kDigitBits = 10;
+  constexpr uint64_t kDigits = 1u << kDigitBits;
+  uint64_t* from = index;
+  uint64_t* to = buffer;
+  for (int pass = 0; pass < 4; pass++) {
+    int shift = kNodeBits + pass * kDigitBits;
+    uint64_t start[kDigits] = {};
+    for (uint64_t i = 0; i < entries; i++) start[from[i] >> shift & (kDigits - 1)]++;
+    uint64_t sum = 0;
+    for (uint64_t& count : start) {
+      uint64_t here = count;
+      count = sum;
+      sum += here;
+    }
+    for (uint64_t i = 0; i < entries; i++) to[start[from[i] >> shift & (kDigits - 1)]++] = from[i];
+    uint64_t* swap = from;
+    from = to;
+    to = swap;
+  }
+}
+
 static bool build_index(Geometry& g, ScratchRegion& region) {
   const GeometryStore& store = *g.store;
   int top = -100000;
@@ -364,12 +388,14 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
   uint64_t spare = budget > store_bytes(store) + index_bytes
                        ? budget - store_bytes(store) - index_bytes
                        : 0;
-  // The directory's share is reserved with the index and taken only if
-  // it fits: pages never touched cost nothing.
-  scratch_open(region, index_bytes + spare + 16, *g.check->model->end);
+  // The directory's share is reserved with the index: the sort's buffer
+  // first, then the directory in the same bytes; pages never touched cost
+  // nothing.
+  scratch_open(region, index_bytes + spare + 32, *g.check->model->end);
   g.index = static_cast<uint64_t*>(scratch_take(region, index_bytes));
   g.slots = nullptr;
   if (store.segments != 0 && g.index == nullptr) return false;
+  void* spare_bytes = spare != 0 ? scratch_take(region, spare) : nullptr;
   g.entries = 0;
   g.levels_used = 0;
   for (CellMemo& memo : g.memo) memo = CellMemo{kNoCell, nullptr};
@@ -387,13 +413,17 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
                             cell_of((a[1] + b[1]) / 2, size), cell_of((a[2] + b[2]) / 2, size));
     g.index[g.entries++] = key << kNodeBits | k;
   }
-  std::sort(g.index, g.index + g.entries);
+  if (spare_bytes != nullptr && spare >= g.entries * sizeof(uint64_t)) {
+    sort_index(g.index, static_cast<uint64_t*>(spare_bytes), g.entries);
+  } else {
+    std::sort(g.index, g.index + g.entries);
+  }
   uint64_t blocks = 0;
   for (uint64_t i = 0; i < g.entries; i++) {
     if (i == 0 || block_of(g.index[i - 1]) != block_of(g.index[i])) blocks++;
   }
   uint64_t slots = directory_slots(blocks, spare);
-  if (slots != 0) g.slots = static_cast<uint32_t*>(scratch_take(region, slots * sizeof(uint32_t)));
+  if (slots != 0) g.slots = static_cast<uint32_t*>(spare_bytes);
   if (g.slots != nullptr) {
     g.slot_mask = slots - 1;
     g.slot_bits = 0;
@@ -407,10 +437,7 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
 
 static void note(Geometry& g, GeometryKind kind, uint64_t wire, uint64_t node, uint64_t other,
                  int end, double value) {
-  if (g.finding_count == kMaxFindings) {
-    g.dropped++;
-    return;
-  }
+  if (g.finding_count == kMaxFindings) return;  // the rest are not kept
   g.findings[g.finding_count++] =
       GeometryFinding{g.store->wire[wire].place, static_cast<uint32_t>(wire),
                       static_cast<uint32_t>(node), static_cast<uint32_t>(other),
@@ -959,7 +986,6 @@ void model_finish(CheckObserver& check) {
   g.store = &store;
   g.radius = model.limits.radius;
   g.finding_count = 0;
-  g.dropped = 0;
   g.crowded = 0;
   g.first_crowded = 0;
   // Closing a region never opened is harmless: both start empty.
