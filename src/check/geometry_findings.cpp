@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "check/check_observer.h"
 #include "check/finding_line.h"
@@ -79,6 +80,7 @@ struct Geometry {
   GeometryStore* store;
   double radius;
   int base;  // the binary exponent of level 0's cells
+  double size[kLevels];  // each level's cell size, 2^(base + level)
   uint64_t levels_used;  // bit l: some segment is indexed at level l
   uint64_t* index;
   uint64_t entries;
@@ -179,14 +181,25 @@ static double segment_gap(const double* p, const double* q, const double* r, con
 
 // --- The index ---
 
-static int level_of(const Geometry& g, double length) {
+// frexp's exponent: read from the bits of a normal number (the library
+// call was a tenth of the search), from frexp itself for the rest.
+static int binary_exponent(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int field = static_cast<int>(bits >> 52 & 0x7ff);
+  if (field != 0 && field != 0x7ff) return field - 1022;
   int exponent;
-  std::frexp(length, &exponent);  // length < 2^exponent
+  std::frexp(value, &exponent);
+  return exponent;
+}
+
+static int level_of(const Geometry& g, double length) {
+  int exponent = binary_exponent(length);  // length < 2^exponent
   int level = exponent - g.base;
   return level < 0 ? 0 : level;
 }
 
-static double cell_size(const Geometry& g, int level) { return std::ldexp(1.0, g.base + level); }
+static double cell_size(const Geometry& g, int level) { return g.size[level]; }
 
 // A cell's key: its level, its block of 4 x 4 x 4 cells, then its place in
 // the block (x, y, z), so that a block's cells are together in the index
@@ -378,11 +391,11 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
   int top = -100000;
   for (uint64_t k = 0; k < store.nodes; k++) {
     if (!starts_segment(store, k) || !usable(store.node[k], store.node[k + 1])) continue;
-    int exponent;
-    std::frexp(extent_of(g, distance(store.node[k], store.node[k + 1])), &exponent);
+    int exponent = binary_exponent(extent_of(g, distance(store.node[k], store.node[k + 1])));
     top = exponent > top ? exponent : top;
   }
   g.base = top - (kLevels - 1);
+  for (int level = 0; level < kLevels; level++) g.size[level] = std::ldexp(1.0, g.base + level);
   uint64_t budget = kGeometryBytesPerSegment * store.segments;
   uint64_t index_bytes = store.segments * sizeof(uint64_t);
   uint64_t spare = budget > store_bytes(store) + index_bytes
@@ -686,6 +699,10 @@ static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_
           if (entry == nullptr) continue;
           for (; entry < index_end && block_of(*entry) == block; entry++) {
             if (++reads > kQuickReads) return false;
+            // Its own wire's segments, often most of the block, first.
+            uint64_t t = *entry & kNodeMask;
+            if (t >= own_first && t <= own_last) continue;
+            if (level == own && t <= s) continue;
             uint64_t local = *entry >> kNodeBits;
             long x = bx * kSide + static_cast<long>(local >> (2 * kBlockBits) & kLow);
             long y = by * kSide + static_cast<long>(local >> kBlockBits & kLow);
@@ -694,9 +711,6 @@ static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_
                 z > high[2]) {
               continue;
             }
-            uint64_t t = *entry & kNodeMask;
-            if (level == own && t <= s) continue;
-            if (t >= own_first && t <= own_last) continue;
             if (count == kMaxNeighbours) return false;
             found[count++] = t;
           }
