@@ -15,12 +15,14 @@
 // at least as large as the segment (cells of 2^k, by the length's binary
 // exponent). A pair is looked at from the segment of the lower level (or
 // the lower index within one level), in the cells its reach covers at
-// that level and above. The index takes 8 bytes a segment, sorted in
-// place; a hash directory beside it (4 bytes a slot, sized from what the
-// store leaves of the memory budget) finds a cell's first entry without a
-// search over the whole index. Cells next to each other on the z axis are
-// next to each other in the index too, so a column's cells after its
-// first occupied one are read straight on.
+// that level and above. The index takes 8 bytes a segment, sorted in place
+// (by a radix sort); its keys put the cells of a block of 4 x 4 x 4
+// together, and a hash directory beside it (4 bytes a slot, sized from
+// what the store leaves of the memory budget) finds a block's first entry
+// without a search over the whole index. A segment with few neighbours
+// reads the blocks of its reach once; in a crowd the cells are read one by
+// one in a fixed order, as the first 32 neighbours in it are the ones
+// compared.
 
 #include <algorithm>
 #include <cmath>
@@ -245,9 +247,9 @@ static bool usable(const double* a, const double* b) {
   return distance(a, b) > 0;
 }
 
-// The directory: open addressing over the cells, each slot the position of
-// a cell's first entry with 7 bits of its hash beside it, so that most
-// probes of an empty cell or a collision end without reading the index.
+// The directory: open addressing over the blocks, each slot the position
+// of a block's first entry with 7 bits of its hash beside it, so that most
+// probes of an empty block or a collision end without reading the index.
 constexpr uint32_t kEmptySlot = 0xffffffffu;
 constexpr int kPositionBits = 24;  // entries are at most kGeometryMaxSegments
 constexpr uint32_t kPositionMask = (1u << kPositionBits) - 1;
