@@ -15,14 +15,14 @@
 // at least as large as the segment (cells of 2^k, by the length's binary
 // exponent). A pair is looked at from the segment of the lower level (or
 // the lower index within one level), in the cells its reach covers at
-// that level and above. The index takes 8 bytes a segment, sorted in place
-// (by a radix sort); its keys put the cells of a block of 4 x 4 x 4
-// together, and a hash directory beside it (4 bytes a slot, sized from
-// what the store leaves of the memory budget) finds a block's first entry
-// without a search over the whole index. A segment with few neighbours
-// reads the blocks of its reach once; in a crowd the cells are read one by
-// one in a fixed order, as the first 32 neighbours in it are the ones
-// compared.
+// that level and above. The index takes 8 bytes a segment, sorted by a
+// radix sort through the directory's bytes; its keys put the cells of a
+// block of 4 x 4 x 4 together, and a hash directory beside it (4 bytes a
+// slot, sized from what the store leaves of the memory budget) finds a
+// block's first entry without a search over the whole index. A segment
+// with few neighbours reads the blocks of its reach once; in a crowd the
+// cells are read one by one in a fixed order, as the first 32 neighbours
+// in it are the ones compared.
 
 #include <algorithm>
 #include <cmath>
