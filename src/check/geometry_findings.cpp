@@ -724,6 +724,36 @@ static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_
   return true;
 }
 
+// Asks the cache early for the directory slots of the blocks segment s
+// looks at on its own level, a few segments before it is reached: along a
+// wire they are mostly new blocks, each a miss that would else be waited for.
+static void prefetch_blocks(const Geometry& g, uint64_t s) {
+  const GeometryStore& store = *g.store;
+  if (g.slots == nullptr || !starts_segment(store, s)) return;
+  const double* a = store.node[s];
+  const double* b = store.node[s + 1];
+  double length = distance(a, b);
+  if (!(length > 0) || !std::isfinite(length)) return;
+  int level = level_of(g, extent_of(g, length));
+  double size = cell_size(g, level);
+  double margin = std::max(kNearFactor * length, 2 * g.radius) + size / 2;
+  long low[3], high[3];
+  for (int k = 0; k < 3; k++) {
+    low[k] = cell_of(std::min(a[k], b[k]) - margin, size) >> kBlockBits;
+    high[k] = cell_of(std::max(a[k], b[k]) + margin, size) >> kBlockBits;
+    if (high[k] - low[k] > 1) return;  // a wide reach: left to the search
+  }
+  constexpr long kSide = 1 << kBlockBits;
+  for (long x = low[0]; x <= high[0]; x++) {
+    for (long y = low[1]; y <= high[1]; y++) {
+      for (long z = low[2]; z <= high[2]; z++) {
+        uint64_t block = cell_key(level, x * kSide, y * kSide, z * kSide) >> kLocalBits;
+        __builtin_prefetch(&g.slots[home_slot(g, block)]);
+      }
+    }
+  }
+}
+
 static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   GeometryStore& store = *g.store;
   const double* a = store.node[s];
@@ -1018,6 +1048,8 @@ void model_finish(CheckObserver& check) {
   uint64_t ws = 0;  // the wire of node s
   for (uint64_t s = 0; s < store.nodes; s++) {
     while (ws + 1 < store.wires && store.wire[ws + 1].first_node <= s) ws++;
+    constexpr uint64_t kAhead = 8;
+    if (s + kAhead + 1 < store.nodes) prefetch_blocks(g, s + kAhead);
     if (!starts_segment(store, s) || !usable(store.node[s], store.node[s + 1])) continue;
     look_around(g, s, ws);
   }
