@@ -15,11 +15,18 @@
 // at least as large as the segment (cells of 2^k, by the length's binary
 // exponent). A pair is looked at from the segment of the lower level (or
 // the lower index within one level), in the cells its reach covers at
-// that level and above. The index takes 8 bytes a segment, sorted in
-// place.
+// that level and above. The index takes 8 bytes a segment, sorted by a
+// radix sort through the directory's bytes; its keys put the cells of a
+// block of 4 x 4 x 4 together, and a hash directory beside it (4 bytes a
+// slot, sized from what the store leaves of the memory budget) finds a
+// block's first entry without a search over the whole index. A segment
+// with few neighbours reads the blocks of its reach once; in a crowd the
+// cells are read one by one in a fixed order, as the first 32 neighbours
+// in it are the ones compared.
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "check/check_observer.h"
 #include "check/finding_line.h"
@@ -58,17 +65,36 @@ struct GeometryFinding {
   double value;     // a distance, or a length
 };
 
+// The cells looked up last, by the low 3 bits of each coordinate: the
+// cells a segment looks at, and most of those of the next segment along
+// its wire, each have a place of their own.
+constexpr int kMemoBits = 3;
+constexpr int kMemoCells = 1 << (3 * kMemoBits);
+constexpr uint64_t kNoCell = ~uint64_t{0};  // above every cell key
+
+struct CellMemo {
+  uint64_t cell;
+  const uint64_t* entry;  // its first entry, or null: empty
+};
+
 struct Geometry {
   CheckObserver* check;
   GeometryStore* store;
   double radius;
   int base;  // the binary exponent of level 0's cells
+  double size[kLevels];  // each level's cell size, 2^(base + level)
   uint64_t levels_used;  // bit l: some segment is indexed at level l
   uint64_t* index;
   uint64_t entries;
+  uint32_t* slots;  // the directory, or null: then a binary search
+  uint64_t slot_mask;
+  int slot_bits;
+  CellMemo memo[kMemoCells];
+  CellMemo block_memo[kMemoCells];  // by the low bits of a block's coordinates
+  uint64_t wire_hint;  // the wire of the last neighbour found
+  unsigned quick_rest;  // segments to go before the quick way is tried again
   GeometryFinding* findings;
   size_t finding_count;
-  unsigned long long dropped;
   unsigned long long crowded;  // segments whose neighbours were not all looked at
   uint64_t first_crowded;
 };
@@ -90,6 +116,21 @@ static uint64_t wire_of_node(const GeometryStore& store, uint64_t node) {
     }
   }
   return low;
+}
+
+// The wire of neighbour t: a cell's neighbours come in the order of their
+// nodes, often of consecutive wires, so a few steps on from the last one
+// found usually reach it.
+static uint64_t neighbour_wire(Geometry& g, uint64_t t) {
+  const GeometryStore& store = *g.store;
+  uint64_t w = g.wire_hint;
+  if (store.wire[w].first_node <= t) {
+    for (int step = 0; step < 4; step++) {
+      if (w + 1 == store.wires || store.wire[w + 1].first_node > t) return g.wire_hint = w;
+      w++;
+    }
+  }
+  return g.wire_hint = wire_of_node(store, t);
 }
 
 // Node k starts a segment when the next node belongs to the same copy.
@@ -142,20 +183,44 @@ static double segment_gap(const double* p, const double* q, const double* r, con
 
 // --- The index ---
 
-static int level_of(const Geometry& g, double length) {
+// frexp's exponent: read from the bits of a normal number (the library
+// call was a tenth of the search), from frexp itself for the rest.
+static int binary_exponent(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int field = static_cast<int>(bits >> 52 & 0x7ff);
+  if (field != 0 && field != 0x7ff) return field - 1022;
   int exponent;
-  std::frexp(length, &exponent);  // length < 2^exponent
+  std::frexp(value, &exponent);
+  return exponent;
+}
+
+static int level_of(const Geometry& g, double length) {
+  int exponent = binary_exponent(length);  // length < 2^exponent
   int level = exponent - g.base;
   return level < 0 ? 0 : level;
 }
 
-static double cell_size(const Geometry& g, int level) { return std::ldexp(1.0, g.base + level); }
+static double cell_size(const Geometry& g, int level) { return g.size[level]; }
+
+// A cell's key: its level, its block of 4 x 4 x 4 cells, then its place in
+// the block (x, y, z), so that a block's cells are together in the index
+// and next to each other on the z axis within it.
+constexpr int kBlockBits = 2;
+constexpr int kLocalBits = 3 * kBlockBits;
+constexpr int kBlockCoordinateBits = kCellBits - kBlockBits;
 
 static uint64_t cell_key(int level, long x, long y, long z) {
-  uint64_t mask = kMaxCellsPerAxis - 1;
-  return (static_cast<uint64_t>(level) << (3 * kCellBits)) |
-         ((static_cast<uint64_t>(x) & mask) << (2 * kCellBits)) |
-         ((static_cast<uint64_t>(y) & mask) << kCellBits) | (static_cast<uint64_t>(z) & mask);
+  constexpr uint64_t kMask = kMaxCellsPerAxis - 1;
+  constexpr uint64_t kLow = (1u << kBlockBits) - 1;
+  uint64_t ux = static_cast<uint64_t>(x) & kMask;
+  uint64_t uy = static_cast<uint64_t>(y) & kMask;
+  uint64_t uz = static_cast<uint64_t>(z) & kMask;
+  return static_cast<uint64_t>(level) << (3 * kCellBits) |
+         (ux >> kBlockBits) << (kLocalBits + 2 * kBlockCoordinateBits) |
+         (uy >> kBlockBits) << (kLocalBits + kBlockCoordinateBits) |
+         (uz >> kBlockBits) << kLocalBits | (ux & kLow) << (2 * kBlockBits) |
+         (uy & kLow) << kBlockBits | (uz & kLow);
 }
 
 // Cells far beyond the wrapped range share it: they are told apart by the
@@ -182,21 +247,176 @@ static bool usable(const double* a, const double* b) {
   return distance(a, b) > 0;
 }
 
+// The directory: open addressing over the blocks, each slot the position
+// of a block's first entry with 7 bits of its hash beside it, so that most
+// probes of an empty block or a collision end without reading the index.
+constexpr uint32_t kEmptySlot = 0xffffffffu;
+constexpr int kPositionBits = 24;  // entries are at most kGeometryMaxSegments
+constexpr uint32_t kPositionMask = (1u << kPositionBits) - 1;
+static_assert(kGeometryMaxSegments <= (uint64_t{1} << kPositionBits), "positions fit a slot");
+
+static uint64_t cell_hash(uint64_t cell) { return cell * 0x9e3779b97f4a7c15ull; }
+
+static uint32_t slot_tag(uint64_t hash, int bits) {
+  return static_cast<uint32_t>(hash >> (64 - bits - 7) & 0x7f) << kPositionBits;
+}
+
+static uint64_t home_slot(const Geometry& g, uint64_t cell) {
+  return cell_hash(cell) >> (64 - g.slot_bits);
+}
+
+// The bytes the store itself holds: what the directory may take is what
+// is left of kGeometryBytesPerSegment a segment after it and the index.
+static uint64_t store_bytes(const GeometryStore& store) {
+  return store.nodes * (sizeof(double[3]) + sizeof(uint8_t)) + store.wires * sizeof(StoredWire) +
+         store.places * sizeof(StoredPlace);
+}
+
+// Slots for a directory of that many blocks within the budget, at most
+// half full (a linear probe then takes about 1.5 reads); 0: none fits
+// well enough, and the index is searched instead.
+static uint64_t directory_slots(uint64_t blocks, uint64_t budget_bytes) {
+  uint64_t slots = 16;
+  while (slots < 2 * blocks) slots *= 2;
+  if (slots * sizeof(uint32_t) <= budget_bytes) return slots;
+  // Three quarters full still probes in a few reads.
+  if (4 * blocks <= 3 * (slots / 2) && slots / 2 * sizeof(uint32_t) <= budget_bytes) {
+    return slots / 2;
+  }
+  return 0;
+}
+
+static uint64_t block_of(uint64_t entry) { return entry >> (kNodeBits + kLocalBits); }
+
+static void build_directory(Geometry& g) {
+  for (uint64_t i = 0; i <= g.slot_mask; i++) g.slots[i] = kEmptySlot;
+  for (uint64_t i = 0; i < g.entries; i++) {
+    uint64_t block = block_of(g.index[i]);
+    if (i > 0 && block_of(g.index[i - 1]) == block) continue;
+    uint64_t hash = cell_hash(block);
+    uint64_t slot = home_slot(g, block);
+    while (g.slots[slot] != kEmptySlot) slot = (slot + 1) & g.slot_mask;
+    g.slots[slot] = slot_tag(hash, g.slot_bits) | static_cast<uint32_t>(i);
+  }
+}
+
+// The first entry of a block, or null when it holds none.
+static const uint64_t* find_block(const Geometry& g, uint64_t block) {
+  uint64_t hash = cell_hash(block);
+  uint32_t tag = slot_tag(hash, g.slot_bits);
+  for (uint64_t slot = home_slot(g, block);; slot = (slot + 1) & g.slot_mask) {
+    uint32_t value = g.slots[slot];
+    if (value == kEmptySlot) return nullptr;
+    if ((value & ~kPositionMask) != tag) continue;
+    const uint64_t* entry = g.index + (value & kPositionMask);
+    if (block_of(*entry) == block) return entry;
+  }
+}
+
+// The first entry above key from entry on: a search that widens its step,
+// as the entry is most often near.
+static const uint64_t* first_after(const uint64_t* entry, const uint64_t* end, uint64_t key) {
+  if (entry == end || *entry > key) return entry;
+  uint64_t step = 1;
+  const uint64_t* low = entry;  // *low <= key
+  while (static_cast<uint64_t>(end - low) > step && low[step] <= key) {
+    low += step;
+    step *= 2;
+  }
+  const uint64_t* high = static_cast<uint64_t>(end - low) > step ? low + step + 1 : end;
+  return std::upper_bound(low + 1, high, key);
+}
+
+// find_block, remembered for the blocks looked up last.
+static const uint64_t* find_block_memo(Geometry& g, uint64_t block) {
+  constexpr uint64_t kLow = (1u << kMemoBits) - 1;
+  uint64_t place = (block >> (2 * kBlockCoordinateBits) & kLow) << (2 * kMemoBits) |
+                   (block >> kBlockCoordinateBits & kLow) << kMemoBits | (block & kLow);
+  CellMemo& memo = g.block_memo[place];
+  if (memo.cell != block) memo = CellMemo{block, find_block(g, block)};
+  return memo.entry;
+}
+
+// The first entry of a cell, or null when it holds none: its block's
+// first entry (remembered for the blocks looked at last), then a short
+// search within the block.
+static const uint64_t* find_cell(Geometry& g, uint64_t cell) {
+  const uint64_t* end = g.index + g.entries;
+  const uint64_t* entry;
+  if (g.slots == nullptr) {
+    const uint64_t* begin = g.index;
+    entry = std::lower_bound(begin, end, cell << kNodeBits);
+  } else {
+    const uint64_t* first = find_block_memo(g, cell >> kLocalBits);
+    if (first == nullptr) return nullptr;
+    entry = (cell << kNodeBits) == 0 ? first : first_after(first, end, (cell << kNodeBits) - 1);
+  }
+  return entry < end && (*entry >> kNodeBits) == cell ? entry : nullptr;
+}
+
+static const uint64_t* find_cell_memo(Geometry& g, uint64_t cell, long x, long y, long z) {
+  constexpr long kLow = (1 << kMemoBits) - 1;
+  uint64_t place = static_cast<uint64_t>((x & kLow) << (2 * kMemoBits) | (y & kLow) << kMemoBits |
+                                         (z & kLow));
+  CellMemo& memo = g.memo[place];
+  if (memo.cell != cell) memo = CellMemo{cell, find_cell(g, cell)};
+  return memo.entry;
+}
+
+// The index in order, by a stable sort on the cells' keys alone (its
+// entries were made in node order, so within a cell they stay so): four
+// passes of 10 bits over the 39 bits of a key, through buffer.
+static void sort_index(uint64_t* index, uint64_t* buffer, uint64_t entries) {
+  constexpr int kDigitBits = 10;
+  constexpr uint64_t kDigits = 1u << kDigitBits;
+  uint64_t* from = index;
+  uint64_t* to = buffer;
+  for (int pass = 0; pass < 4; pass++) {
+    int shift = kNodeBits + pass * kDigitBits;
+    uint64_t start[kDigits] = {};
+    for (uint64_t i = 0; i < entries; i++) start[from[i] >> shift & (kDigits - 1)]++;
+    uint64_t sum = 0;
+    for (uint64_t& count : start) {
+      uint64_t here = count;
+      count = sum;
+      sum += here;
+    }
+    for (uint64_t i = 0; i < entries; i++) to[start[from[i] >> shift & (kDigits - 1)]++] = from[i];
+    uint64_t* swap = from;
+    from = to;
+    to = swap;
+  }
+}
+
 static bool build_index(Geometry& g, ScratchRegion& region) {
   const GeometryStore& store = *g.store;
   int top = -100000;
   for (uint64_t k = 0; k < store.nodes; k++) {
     if (!starts_segment(store, k) || !usable(store.node[k], store.node[k + 1])) continue;
-    int exponent;
-    std::frexp(extent_of(g, distance(store.node[k], store.node[k + 1])), &exponent);
+    int exponent = binary_exponent(extent_of(g, distance(store.node[k], store.node[k + 1])));
     top = exponent > top ? exponent : top;
   }
   g.base = top - (kLevels - 1);
-  scratch_open(region, store.segments * sizeof(uint64_t), *g.check->model->end);
-  g.index = static_cast<uint64_t*>(scratch_take(region, store.segments * sizeof(uint64_t)));
+  for (int level = 0; level < kLevels; level++) g.size[level] = std::ldexp(1.0, g.base + level);
+  uint64_t budget = kGeometryBytesPerSegment * store.segments;
+  uint64_t index_bytes = store.segments * sizeof(uint64_t);
+  uint64_t spare = budget > store_bytes(store) + index_bytes
+                       ? budget - store_bytes(store) - index_bytes
+                       : 0;
+  // The directory's share is reserved with the index: the sort's buffer
+  // first, then the directory in the same bytes; pages never touched cost
+  // nothing.
+  scratch_open(region, index_bytes + spare + 32, *g.check->model->end);
+  g.index = static_cast<uint64_t*>(scratch_take(region, index_bytes));
+  g.slots = nullptr;
   if (store.segments != 0 && g.index == nullptr) return false;
+  void* spare_bytes = spare != 0 ? scratch_take(region, spare) : nullptr;
   g.entries = 0;
   g.levels_used = 0;
+  for (CellMemo& memo : g.memo) memo = CellMemo{kNoCell, nullptr};
+  for (CellMemo& memo : g.block_memo) memo = CellMemo{kNoCell, nullptr};
+  g.wire_hint = 0;
+  g.quick_rest = 0;
   for (uint64_t k = 0; k < store.nodes; k++) {
     const double* a = store.node[k];
     if (!starts_segment(store, k) || !usable(a, store.node[k + 1])) continue;
@@ -208,7 +428,23 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
                             cell_of((a[1] + b[1]) / 2, size), cell_of((a[2] + b[2]) / 2, size));
     g.index[g.entries++] = key << kNodeBits | k;
   }
-  std::sort(g.index, g.index + g.entries);
+  if (spare_bytes != nullptr && spare >= g.entries * sizeof(uint64_t)) {
+    sort_index(g.index, static_cast<uint64_t*>(spare_bytes), g.entries);
+  } else {
+    std::sort(g.index, g.index + g.entries);
+  }
+  uint64_t blocks = 0;
+  for (uint64_t i = 0; i < g.entries; i++) {
+    if (i == 0 || block_of(g.index[i - 1]) != block_of(g.index[i])) blocks++;
+  }
+  uint64_t slots = directory_slots(blocks, spare);
+  if (slots != 0) g.slots = static_cast<uint32_t*>(spare_bytes);
+  if (g.slots != nullptr) {
+    g.slot_mask = slots - 1;
+    g.slot_bits = 0;
+    while ((uint64_t{1} << g.slot_bits) < slots) g.slot_bits++;
+    build_directory(g);
+  }
   return true;
 }
 
@@ -216,10 +452,7 @@ static bool build_index(Geometry& g, ScratchRegion& region) {
 
 static void note(Geometry& g, GeometryKind kind, uint64_t wire, uint64_t node, uint64_t other,
                  int end, double value) {
-  if (g.finding_count == kMaxFindings) {
-    g.dropped++;
-    return;
-  }
+  if (g.finding_count == kMaxFindings) return;  // the rest are not kept
   g.findings[g.finding_count++] =
       GeometryFinding{g.store->wire[wire].place, static_cast<uint32_t>(wire),
                       static_cast<uint32_t>(node), static_cast<uint32_t>(other),
@@ -235,9 +468,10 @@ static uint32_t root(GeometryStore& store, uint32_t w) {
 }
 
 // Which end of its wire node k is: 0 the first, 1 the last, -1 neither.
-static int end_of(const GeometryStore& store, uint64_t wire, uint64_t k) {
-  if (k == store.wire[wire].first_node) return 0;
-  if (k == wire_end_node(store, wire)) return 1;
+// A copy's first node ends no span, so the wire itself need not be found.
+static int end_of(const GeometryStore& store, uint64_t k) {
+  if (store.span[k] == 0) return 0;
+  if (k + 1 == store.nodes || store.span[k + 1] == 0) return 1;
   return -1;
 }
 
@@ -259,22 +493,33 @@ static void join(Geometry& g, uint64_t wi, int ei, uint64_t wj, int ej) {
 }
 
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
-// later than ws in the run: what is found is said at wt.
-static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint64_t t) {
+// later than ws in the run: what is found is said at wt. ls, lt: their
+// lengths.
+static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64_t wt,
+                         uint64_t t, double lt) {
   GeometryStore& store = *g.store;
   const double* a[2] = {store.node[s], store.node[s + 1]};
   const double* b[2] = {store.node[t], store.node[t + 1]};
-  double ls = distance(a[0], a[1]);
-  double lt = distance(b[0], b[1]);
   double shorter = ls < lt ? ls : lt;
   double longer = ls < lt ? lt : ls;
+  int ends_s[2] = {end_of(store, s), end_of(store, s + 1)};
+  int ends_t[2] = {end_of(store, t), end_of(store, t + 1)};
+  if (g.finding_count == kMaxFindings) {
+    // No more findings are kept: only the joints are still to be known.
+    for (int i = 0; i < 2; i++) {
+      for (int j = 0; j < 2; j++) {
+        if (taxicab(a[i], b[j]) <= kJoinFactor * shorter) join(g, ws, ends_s[i], wt, ends_t[j]);
+      }
+    }
+    return;
+  }
   bool joined = false;
   bool close_nodes = false;
   for (int i = 0; i < 2; i++) {
     for (int j = 0; j < 2; j++) {
       double node_gap = taxicab(a[i], b[j]);
-      int end_s = end_of(store, ws, s + i);
-      int end_t = end_of(store, wt, t + j);
+      int end_s = ends_s[i];
+      int end_t = ends_t[j];
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
         join(g, ws, end_s, wt, end_t);
@@ -316,18 +561,22 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint
   if (joined || close_nodes) return;
   // A wire end on the other segment, between its nodes.
   for (int i = 0; i < 2; i++) {
-    int end_t = end_of(store, wt, t + i);
+    int end_t = ends_t[i];
     double uu, vv;
-    if (end_t >= 0 && segment_gap(a[0], a[1], b[i], b[i], &uu, &vv) <= kNearFactor * shorter &&
-        uu > 0 && uu < 1) {
-      note(g, kOnSegment, wt, t + i, s, end_t, segment_gap(a[0], a[1], b[i], b[i], &uu, &vv));
-      return;
+    if (end_t >= 0) {
+      double end_gap = segment_gap(a[0], a[1], b[i], b[i], &uu, &vv);
+      if (end_gap <= kNearFactor * shorter && uu > 0 && uu < 1) {
+        note(g, kOnSegment, wt, t + i, s, end_t, end_gap);
+        return;
+      }
     }
-    int end_s = end_of(store, ws, s + i);
-    if (end_s >= 0 && segment_gap(b[0], b[1], a[i], a[i], &uu, &vv) <= kNearFactor * shorter &&
-        uu > 0 && uu < 1) {
-      note(g, kOnSegment, ws, s + i, t, end_s, segment_gap(b[0], b[1], a[i], a[i], &uu, &vv));
-      return;
+    int end_s = ends_s[i];
+    if (end_s >= 0) {
+      double end_gap = segment_gap(b[0], b[1], a[i], a[i], &uu, &vv);
+      if (end_gap <= kNearFactor * shorter && uu > 0 && uu < 1) {
+        note(g, kOnSegment, ws, s + i, t, end_s, end_gap);
+        return;
+      }
     }
   }
   if (gap <= kJoinFactor * shorter) {
@@ -338,24 +587,201 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, uint64_t wt, uint
 }
 
 // Both ends of segment s joined to segment t's, in either order.
-static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t) {
+// ls, lt: the two segments' lengths, found already.
+static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls,
+                         double lt) {
   const double* a0 = store.node[s];
   const double* a1 = store.node[s + 1];
   const double* b0 = store.node[t];
   const double* b1 = store.node[t + 1];
-  double tolerance = kJoinFactor * std::min(distance(a0, a1), distance(b0, b1));
+  double tolerance = kJoinFactor * std::min(ls, lt);
   return (taxicab(a0, b0) <= tolerance && taxicab(a1, b1) <= tolerance) ||
          (taxicab(a0, b1) <= tolerance && taxicab(a1, b0) <= tolerance);
+}
+
+// Segment s as look_around holds it while it goes through its neighbours:
+// its box, and the farthest any finding of a pair reaches.
+struct Reach {
+  double low[3];
+  double high[3];
+  double length;
+  double far;        // 0.1 of its length, or twice the radius
+  double magnitude;  // its largest coordinate, for the rounding margin
+};
+
+static double magnitude_of(const double* a, const double* b) {
+  double m = 0;
+  for (int k = 0; k < 3; k++) m = std::max(m, std::max(std::fabs(a[k]), std::fabs(b[k])));
+  return m;
+}
+
+// Whether segment t lies too far from s for any finding of the pair: a
+// near miss or an end on a segment within 0.1 of the shorter length, a
+// one-sided joint within 0.001 of the longer, a surface within twice the
+// radius, every distance at least the gap between the boxes on one axis.
+// The margin covers the rounding of the closest points the exact tests
+// compute, far below any threshold that matters.
+static bool far_apart(const Reach& r, const double* c, const double* d) {
+  double margin = 1e-12 * (r.magnitude + magnitude_of(c, d));
+  double gap = 0;
+  for (int k = 0; k < 3; k++) {
+    double low = std::min(c[k], d[k]), high = std::max(c[k], d[k]);
+    gap = std::max(gap, std::max(low - r.high[k], r.low[k] - high));
+  }
+  if (gap <= r.far + margin) return false;
+  // Only a segment over 100 times as long reaches farther.
+  return gap > kJoinFactor * distance(c, d) + margin;
+}
+
+// Segment s against neighbour t, in either order of their wires.
+static void compare(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t t) {
+  GeometryStore& store = *g.store;
+  const double* c = store.node[t];
+  const double* d = store.node[t + 1];
+  // With the findings full only a joint's reach is left.
+  if (g.finding_count == kMaxFindings) r.far = kJoinFactor * r.length;
+  if (far_apart(r, c, d)) return;
+  uint64_t wt = neighbour_wire(g, t);
+  double lt = distance(c, d);
+  if (wt > ws) {
+    if (same_segment(store, s, t, r.length, lt)) store.wire[wt].overlaps++;
+    look_at_pair(g, ws, s, r.length, wt, t, lt);
+  } else {
+    if (same_segment(store, t, s, lt, r.length)) store.wire[ws].overlaps++;
+    look_at_pair(g, wt, t, lt, ws, s, r.length);
+  }
+}
+
+// The findings a pair can add at most: one for each two nodes, one more.
+constexpr size_t kPairFindings = 5;
+// Entries the quick way reads at most before it gives up.
+constexpr unsigned kQuickReads = 96;
+constexpr unsigned kQuickRest = 15;
+
+// The quick way to a segment's neighbours: the few blocks its reach
+// covers, each read through once, rather than cell by cell. It finds the
+// same neighbours in another order, which matters only when they are too
+// many (the first kMaxNeighbours in cell order are the ones looked at) or
+// the findings could fill up meanwhile: then it gives up (false) before
+// comparing any, and the cell by cell search takes over.
+static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t own_first,
+                         uint64_t own_last, int own, double reach) {
+  const GeometryStore& store = *g.store;
+  if (g.slots == nullptr || g.finding_count + kPairFindings * kMaxNeighbours > kMaxFindings) {
+    return false;
+  }
+  const double* a = store.node[s];
+  const double* b = store.node[s + 1];
+  const uint64_t* index_end = g.index + g.entries;
+  uint64_t found[kMaxNeighbours];
+  unsigned count = 0;
+  unsigned reads = 0;
+  for (int level = own; level < kLevels; level++) {
+    if ((g.levels_used >> level & 1) == 0) continue;
+    double size = cell_size(g, level);
+    long low[3], high[3];
+    bool too_wide = false;
+    for (int k = 0; k < 3; k++) {
+      double margin = reach + size / 2;
+      low[k] = cell_of(std::min(a[k], b[k]) - margin, size);
+      high[k] = cell_of(std::max(a[k], b[k]) + margin, size);
+      if (high[k] - low[k] + 1 >= kMaxCellsPerAxis) too_wide = true;
+    }
+    if (too_wide) continue;
+    for (int k = 0; k < 3; k++) {
+      if ((high[k] >> kBlockBits) - (low[k] >> kBlockBits) > 1) return false;
+    }
+    constexpr uint64_t kLow = (1u << kBlockBits) - 1;
+    for (long bx = low[0] >> kBlockBits; bx <= high[0] >> kBlockBits; bx++) {
+      for (long by = low[1] >> kBlockBits; by <= high[1] >> kBlockBits; by++) {
+        for (long bz = low[2] >> kBlockBits; bz <= high[2] >> kBlockBits; bz++) {
+          constexpr long kSide = 1 << kBlockBits;
+          uint64_t block = cell_key(level, bx * kSide, by * kSide, bz * kSide) >> kLocalBits;
+          const uint64_t* entry = find_block_memo(g, block);
+          if (entry == nullptr) continue;
+          for (; entry < index_end && block_of(*entry) == block; entry++) {
+            if (++reads > kQuickReads) return false;
+            // Its own wire's segments, often most of the block, first.
+            uint64_t t = *entry & kNodeMask;
+            if (t >= own_first && t <= own_last) continue;
+            if (level == own && t <= s) continue;
+            uint64_t local = *entry >> kNodeBits;
+            long x = bx * kSide + static_cast<long>(local >> (2 * kBlockBits) & kLow);
+            long y = by * kSide + static_cast<long>(local >> kBlockBits & kLow);
+            long z = bz * kSide + static_cast<long>(local & kLow);
+            if (x < low[0] || x > high[0] || y < low[1] || y > high[1] || z < low[2] ||
+                z > high[2]) {
+              continue;
+            }
+            if (count == kMaxNeighbours) return false;
+            found[count++] = t;
+          }
+        }
+      }
+    }
+  }
+  for (unsigned i = 0; i < count; i++) compare(g, r, s, ws, found[i]);
+  return true;
+}
+
+// Asks the cache early for the directory slots of the blocks segment s
+// looks at on its own level, a few segments before it is reached: along a
+// wire they are mostly new blocks, each a miss that would else be waited for.
+static void prefetch_blocks(const Geometry& g, uint64_t s) {
+  const GeometryStore& store = *g.store;
+  if (g.slots == nullptr || !starts_segment(store, s)) return;
+  const double* a = store.node[s];
+  const double* b = store.node[s + 1];
+  double length = distance(a, b);
+  if (!(length > 0) || !std::isfinite(length)) return;
+  int level = level_of(g, extent_of(g, length));
+  double size = cell_size(g, level);
+  double margin = std::max(kNearFactor * length, 2 * g.radius) + size / 2;
+  long low[3], high[3];
+  for (int k = 0; k < 3; k++) {
+    low[k] = cell_of(std::min(a[k], b[k]) - margin, size) >> kBlockBits;
+    high[k] = cell_of(std::max(a[k], b[k]) + margin, size) >> kBlockBits;
+    if (high[k] - low[k] > 1) return;  // a wide reach: left to the search
+  }
+  constexpr long kSide = 1 << kBlockBits;
+  for (long x = low[0]; x <= high[0]; x++) {
+    for (long y = low[1]; y <= high[1]; y++) {
+      for (long z = low[2]; z <= high[2]; z++) {
+        uint64_t block = cell_key(level, x * kSide, y * kSide, z * kSide) >> kLocalBits;
+        __builtin_prefetch(&g.slots[home_slot(g, block)]);
+      }
+    }
+  }
 }
 
 static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   GeometryStore& store = *g.store;
   const double* a = store.node[s];
   const double* b = store.node[s + 1];
-  double length = distance(a, b);
-  int own = level_of(g, extent_of(g, length));
-  double reach = kNearFactor * length;
+  Reach r;
+  for (int k = 0; k < 3; k++) {
+    r.low[k] = std::min(a[k], b[k]);
+    r.high[k] = std::max(a[k], b[k]);
+  }
+  r.length = distance(a, b);
+  r.far = std::max(kNearFactor * r.length, 2 * g.radius);
+  r.magnitude = magnitude_of(a, b);
+  // The nodes of its own wire: never compared.
+  uint64_t own_first = store.wire[ws].first_node;
+  uint64_t own_last = wire_end_node(store, ws);
+  int own = level_of(g, extent_of(g, r.length));
+  double reach = kNearFactor * r.length;
   if (2 * g.radius > reach) reach = 2 * g.radius;
+  // In a crowd the quick way gives up again and again: after it has, it is
+  // tried again only a few segments on (either way finds the same).
+  if (g.quick_rest > 0) {
+    g.quick_rest--;
+  } else if (look_quickly(g, r, s, ws, own_first, own_last, own, reach)) {
+    return;
+  } else {
+    g.quick_rest = kQuickRest;
+  }
+  const uint64_t* index_end = g.index + g.entries;
   unsigned looked = 0;
   for (int level = own; level < kLevels; level++) {
     if ((g.levels_used >> level & 1) == 0) continue;  // no segment there
@@ -372,30 +798,37 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
     if (too_wide) continue;
     for (long x = low[0]; x <= high[0]; x++) {
       for (long y = low[1]; y <= high[1]; y++) {
+        // Past an occupied cell of the column the next cells, if any, start
+        // where it ends.
+        const uint64_t* next = nullptr;
+        uint64_t next_cell = 0;
         for (long z = low[2]; z <= high[2]; z++) {
-          uint64_t key = cell_key(level, x, y, z) << kNodeBits;
-          uint64_t* entry = std::lower_bound(g.index, g.index + g.entries, key);
-          for (; entry < g.index + g.entries && (*entry >> kNodeBits) == (key >> kNodeBits);
-               entry++) {
-            uint64_t t = *entry & kNodeMask;
-            if (level == own && t <= s) continue;
-            uint64_t wt = wire_of_node(store, t);
-            if (wt == ws) continue;
-            const double* c = store.node[t];
-            const double* d = store.node[t + 1];
-            if (!usable(c, d)) continue;
-            if (++looked > kMaxNeighbours) {
-              if (g.crowded++ == 0) g.first_crowded = s;
-              return;
-            }
-            if (wt > ws) {
-              if (same_segment(store, s, t)) store.wire[wt].overlaps++;
-              look_at_pair(g, ws, s, wt, t);
-            } else {
-              if (same_segment(store, t, s)) store.wire[ws].overlaps++;
-              look_at_pair(g, wt, t, ws, s);
-            }
+          uint64_t cell = cell_key(level, x, y, z);
+          const uint64_t* entry;
+          if (next != nullptr && cell == next_cell) {
+            entry = next < index_end && (*next >> kNodeBits) == cell ? next : nullptr;
+          } else {
+            entry = find_cell_memo(g, cell, x, y, z);
+            next = nullptr;
           }
+          if (entry != nullptr) {
+            // At its own level s looks only at later segments: a cell's
+            // entries are in node order, so those up to s are stepped over
+            // at once (a crowded cell holds thousands).
+            if (level == own) entry = first_after(entry, index_end, cell << kNodeBits | s);
+            for (; entry < index_end && (*entry >> kNodeBits) == cell; entry++) {
+              uint64_t t = *entry & kNodeMask;
+              if (t >= own_first && t <= own_last) continue;
+              // Indexed segments are all usable.
+              if (++looked > kMaxNeighbours) {
+                if (g.crowded++ == 0) g.first_crowded = s;
+                return;
+              }
+              compare(g, r, s, ws, t);
+            }
+            next = entry;
+          }
+          next_cell = cell + 1;
         }
       }
     }
@@ -599,7 +1032,6 @@ void model_finish(CheckObserver& check) {
   g.store = &store;
   g.radius = model.limits.radius;
   g.finding_count = 0;
-  g.dropped = 0;
   g.crowded = 0;
   g.first_crowded = 0;
   // Closing a region never opened is harmless: both start empty.
@@ -613,9 +1045,13 @@ void model_finish(CheckObserver& check) {
     scratch_close(index_region);
     return say_skipped(check, "the memory for it was refused");
   }
+  uint64_t ws = 0;  // the wire of node s
   for (uint64_t s = 0; s < store.nodes; s++) {
+    while (ws + 1 < store.wires && store.wire[ws + 1].first_node <= s) ws++;
+    constexpr uint64_t kAhead = 8;
+    if (s + kAhead + 1 < store.nodes) prefetch_blocks(g, s + kAhead);
     if (!starts_segment(store, s) || !usable(store.node[s], store.node[s + 1])) continue;
-    look_around(g, s, wire_of_node(store, s));
+    look_around(g, s, ws);
   }
   // A wire every segment of which lies on an earlier wire's is said as a
   // duplicate, not segment by segment: its count becomes a segment of the
