@@ -7,7 +7,10 @@
 # with no error and count as many segments as the deck has GW cards.
 # Two limits of nec2c itself are told apart, not failed: a deck of no GW
 # card (every wire a lone vertex) makes it stop after counting 0 segments,
-# and a segment of 1e-20 m or shorter is a SEGMENT DATA ERROR. nec2c
+# and a segment of 1e-20 m or shorter is a SEGMENT DATA ERROR. A deck
+# with ends joined from one side only, which the model check warns about,
+# can make nec2c abort or loop gathering the junction: such decks are
+# counted and left out. nec2c
 # connects the segments pair by pair (32768 take it seconds), so decks of
 # more than MAX segments are left out.
 #
@@ -54,6 +57,7 @@ empty=0
 tiny=0
 refused=0
 left=0
+one_sided=0
 for input in "$work"/inputs/*.txt; do
   name=${input##*/}
   "$wiremesh" --format=nec --radius=0.001 "$input" >"$work/deck.nec" 2>/dev/null
@@ -67,6 +71,10 @@ for input in "$work"/inputs/*.txt; do
   cards=$1
   shortest=$2
   if [ "$cards" -gt "$max" ]; then left=$((left + 1)); continue; fi
+  if "$wiremesh" --check --radius=0.001 "$input" 2>/dev/null | grep -q "joins them from one side only"; then
+    one_sided=$((one_sided + 1))
+    continue
+  fi
   decks=$((decks + 1))
   echo EN >>"$work/deck.nec"
   rm -f "$work/run.out"
@@ -94,6 +102,6 @@ for input in "$work"/inputs/*.txt; do
     fail=1
   fi
 done
-echo "$decks decks read ($segments segments; $empty without a segment, $tiny with one of 1e-20 or less), $refused runs refused, $left decks over $max segments left out"
+echo "$decks decks read ($segments segments; $empty without a segment, $tiny with one of 1e-20 or less), $refused runs refused, $left decks over $max segments and $one_sided with a one-sided join left out"
 [ "$decks" -gt 0 ] || fail=1
 exit $fail

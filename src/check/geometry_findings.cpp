@@ -268,7 +268,8 @@ static uint64_t home_slot(const Geometry& g, uint64_t cell) {
 // The bytes the store itself holds: what the directory may take is what
 // is left of kGeometryBytesPerSegment a segment after it and the index.
 static uint64_t store_bytes(const GeometryStore& store) {
-  return store.nodes * (sizeof(double[3]) + sizeof(uint8_t)) + store.wires * sizeof(StoredWire) +
+  return store.nodes * (sizeof(double[3]) + sizeof(uint8_t) + sizeof(uint32_t)) +
+         store.wires * sizeof(StoredWire) +
          store.places * sizeof(StoredPlace);
 }
 
@@ -459,12 +460,31 @@ static void note(Geometry& g, GeometryKind kind, uint64_t wire, uint64_t node, u
                       static_cast<uint8_t>(kind), static_cast<uint8_t>(end), value};
 }
 
-static uint32_t root(GeometryStore& store, uint32_t w) {
-  while (store.wire[w].parent != w) {
-    store.wire[w].parent = store.wire[store.wire[w].parent].parent;
-    w = store.wire[w].parent;
+// The joints: a union-find over nodes, so that a junction is one place
+// however many ends and nodes the solver joins there. Node numbers take
+// 25 bits; the two top bits mark a root once it is counted.
+constexpr uint32_t kJointNode = (1u << 25) - 1;
+constexpr uint32_t kJunctionCounted = 1u << 31;
+constexpr uint32_t kPartCounted = 1u << 30;
+static_assert(kGeometryMaxSegments / 2 * 3 <= kJointNode, "node numbers fit a joint");
+
+static uint32_t root(GeometryStore& store, uint32_t k) {
+  uint32_t* joint = store.joint;
+  while ((joint[k] & kJointNode) != k) {
+    uint32_t up = joint[k] & kJointNode;
+    joint[k] = (joint[k] & ~kJointNode) | (joint[up] & kJointNode);
+    k = up;
   }
-  return w;
+  return k;
+}
+
+static void unite(GeometryStore& store, uint64_t a, uint64_t b) {
+  uint32_t ra = root(store, static_cast<uint32_t>(a));
+  uint32_t rb = root(store, static_cast<uint32_t>(b));
+  if (ra == rb) return;
+  uint32_t low = ra < rb ? ra : rb;
+  uint32_t high = ra < rb ? rb : ra;
+  store.joint[high] = (store.joint[high] & ~kJointNode) | low;
 }
 
 // Which end of its wire node k is: 0 the first, 1 the last, -1 neither.
@@ -475,21 +495,12 @@ static int end_of(const GeometryStore& store, uint64_t k) {
   return -1;
 }
 
-static void join(Geometry& g, uint64_t wi, int ei, uint64_t wj, int ej) {
+// Node a (end ea of wire wa, or -1) joined to node b of wire wb.
+static void join(Geometry& g, uint64_t a, uint64_t wa, int ea, uint64_t b, uint64_t wb, int eb) {
   GeometryStore& store = *g.store;
-  uint32_t a = root(store, static_cast<uint32_t>(wi));
-  uint32_t b = root(store, static_cast<uint32_t>(wj));
-  if (a != b) store.wire[a > b ? a : b].parent = a < b ? a : b;
-  if (ei >= 0) store.wire[wi].flags |= kEndJoined[ei];
-  if (ej >= 0) store.wire[wj].flags |= kEndJoined[ej];
-  // Two wire ends at one junction: the later one is not counted again.
-  if (ei >= 0 && ej >= 0) {
-    if (wi > wj) {
-      store.wire[wi].flags |= kEndFollower[ei];
-    } else {
-      store.wire[wj].flags |= kEndFollower[ej];
-    }
-  }
+  unite(store, a, b);
+  if (ea >= 0) store.wire[wa].flags |= kEndJoined[ea];
+  if (eb >= 0) store.wire[wb].flags |= kEndJoined[eb];
 }
 
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
@@ -508,7 +519,9 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64
     // No more findings are kept: only the joints are still to be known.
     for (int i = 0; i < 2; i++) {
       for (int j = 0; j < 2; j++) {
-        if (taxicab(a[i], b[j]) <= kJoinFactor * shorter) join(g, ws, ends_s[i], wt, ends_t[j]);
+        if (taxicab(a[i], b[j]) <= kJoinFactor * shorter) {
+          join(g, s + i, ws, ends_s[i], t + j, wt, ends_t[j]);
+        }
       }
     }
     return;
@@ -522,7 +535,7 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64
       int end_t = ends_t[j];
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
-        join(g, ws, end_s, wt, end_t);
+        join(g, s + i, ws, end_s, t + j, wt, end_t);
         if (longer > 5 * shorter) note(g, kJunctionStep, wt, t, s, -1, lt);
       } else if (node_gap <= kJoinFactor * longer) {
         close_nodes = true;
@@ -849,6 +862,8 @@ static InputPlace finding_place(const GeometryStore& store, const GeometryFindin
     vertex = f.end == 0 ? 0 : wire.vertices - 1;
   } else if (f.kind == kDuplicate) {
     vertex = 0;
+  } else if (f.kind == kOneSided) {
+    vertex = store.span[f.node];  // a node: the vertex it is, or its span's last
   } else {
     vertex = store.span[f.node + 1];  // the span's last vertex
   }
@@ -976,7 +991,20 @@ static void say(Geometry& g, const GeometryFinding& f, unsigned long long more) 
 static int group_span(const GeometryStore& store, const GeometryFinding& f) {
   if (store.wire[f.wire].flags & kWireRepeat) return 0;
   if (f.kind == kNearMiss || f.kind == kOnSegment) return f.end == 0 ? 0 : 1000;
+  if (f.kind == kOneSided) return store.span[f.node];
   return store.span[f.node + 1];
+}
+
+// One finding seen twice: the same two nodes through both segments of a
+// node, or one junction's step through the two segments on either side
+// of it (the same spans of the same wires).
+static bool seen_again(const GeometryStore& store, const GeometryFinding& a,
+                       const GeometryFinding& b) {
+  if (a.wire != b.wire) return false;
+  if (a.kind != kJunctionStep) return a.node == b.node && a.other == b.other;
+  return store.span[a.node + 1] == store.span[b.node + 1] &&
+         store.span[a.other + 1] == store.span[b.other + 1] &&
+         wire_of_node(store, a.other) == wire_of_node(store, b.other);
 }
 
 static void say_findings(Geometry& g) {
@@ -1000,11 +1028,7 @@ static void say_findings(Geometry& g) {
     unsigned long long more = 0;
     while (next < end && next->place == f->place && next->kind == f->kind &&
            group_span(store, *next) == group_span(store, *f)) {
-      // The same two nodes, seen through both segments of a node: once.
-      const GeometryFinding& before = next[-1];
-      if (next->wire != before.wire || next->node != before.node || next->other != before.other) {
-        more++;
-      }
+      if (!seen_again(store, next[-1], *next)) more++;
       next++;
     }
     say(g, *f, more);
@@ -1093,21 +1117,39 @@ void model_finish(CheckObserver& check) {
     line_text(line, "; their findings may be missing");
     end_finding(check, line);
   }
-  // Closed loops: a wire whose own ends meet.
+  // A junction: a place of joined nodes holding a wire end, counted once
+  // whatever meets there. A loop's own ends meet and are not free.
   model.junctions = model.free_ends = model.parts = 0;
   for (uint64_t w = 0; w < store.wires; w++) {
     const StoredWire& wire = store.wire[w];
-    uint64_t last = wire_end_node(store, w);
-    bool loop = taxicab(store.node[wire.first_node], store.node[last]) <=
-                kJoinFactor * std::min(distance(store.node[wire.first_node],
-                                                store.node[wire.first_node + 1]),
-                                       distance(store.node[last - 1], store.node[last]));
+    uint64_t ends[2] = {wire.first_node, wire_end_node(store, w)};
+    bool loop = taxicab(store.node[ends[0]], store.node[ends[1]]) <=
+                kJoinFactor * std::min(distance(store.node[ends[0]], store.node[ends[0] + 1]),
+                                       distance(store.node[ends[1] - 1], store.node[ends[1]]));
     for (int e = 0; e < 2; e++) {
-      bool joined = wire.flags & kEndJoined[e];
-      if (joined && !(wire.flags & kEndFollower[e])) model.junctions++;
-      if (!joined && !loop) model.free_ends++;
+      if (!(wire.flags & kEndJoined[e])) {
+        if (!loop) model.free_ends++;
+        continue;
+      }
+      uint32_t r = root(store, static_cast<uint32_t>(ends[e]));
+      if (!(store.joint[r] & kJunctionCounted)) {
+        store.joint[r] |= kJunctionCounted;
+        model.junctions++;
+      }
     }
-    if (root(store, static_cast<uint32_t>(w)) == w) model.parts++;
+  }
+  // Connected parts: the joints' places, with each wire's nodes made one.
+  for (uint64_t w = 0; w < store.wires; w++) {
+    for (uint64_t k = store.wire[w].first_node + 1; k <= wire_end_node(store, w); k++) {
+      unite(store, store.wire[w].first_node, k);
+    }
+  }
+  for (uint64_t w = 0; w < store.wires; w++) {
+    uint32_t r = root(store, store.wire[w].first_node);
+    if (!(store.joint[r] & kPartCounted)) {
+      store.joint[r] |= kPartCounted;
+      model.parts++;
+    }
   }
   model.measured = true;
   scratch_close(finding_region);

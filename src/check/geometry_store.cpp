@@ -15,11 +15,15 @@ void geometry_store_open(GeometryStore& store, RunEnd& end) {
   scratch_open(store.span_region, kMaxNodes, end);
   scratch_open(store.wire_region, kMaxWires * sizeof(StoredWire), end);
   scratch_open(store.place_region, kMaxPlaces * sizeof(StoredPlace), end);
+  scratch_open(store.joint_region, kMaxNodes * sizeof(uint32_t), end);
   store.node = reinterpret_cast<double(*)[3]>(store.node_region.base);
   store.span = reinterpret_cast<uint8_t*>(store.span_region.base);
   store.wire = reinterpret_cast<StoredWire*>(store.wire_region.base);
   store.place = reinterpret_cast<StoredPlace*>(store.place_region.base);
-  if (!store.node || !store.span || !store.wire || !store.place) store.skipped = true;
+  store.joint = reinterpret_cast<uint32_t*>(store.joint_region.base);
+  if (!store.node || !store.span || !store.wire || !store.place || !store.joint) {
+    store.skipped = true;
+  }
 }
 
 void geometry_store_close(GeometryStore& store) {
@@ -27,6 +31,7 @@ void geometry_store_close(GeometryStore& store) {
   scratch_close(store.span_region);
   scratch_close(store.wire_region);
   scratch_close(store.place_region);
+  scratch_close(store.joint_region);
 }
 
 static StoredPlace small_place(InputPlace place) {
@@ -54,6 +59,7 @@ void geometry_node(GeometryStore& store, int span, double x, double y, double z)
   store.node[store.nodes][1] = y;
   store.node[store.nodes][2] = z;
   store.span[store.nodes] = static_cast<uint8_t>(span);
+  store.joint[store.nodes] = static_cast<uint32_t>(store.nodes);
   store.nodes++;
 }
 
@@ -82,7 +88,6 @@ void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
     for (int i = 0; i < vertices; i++) store.place[store.places++] = small_place(vertex_places[i]);
   }
   wire.first_node = static_cast<uint32_t>(store.open_first_node);
-  wire.parent = static_cast<uint32_t>(store.wires);
   wire.overlaps = 0;
   wire.wire_number = store.open_wire_number;
   wire.vertices = static_cast<uint8_t>(vertices);

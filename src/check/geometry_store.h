@@ -27,16 +27,14 @@ struct StoredPlace {
 struct StoredWire {
   uint32_t first_node;  // index of its first node in the node table
   uint32_t place;       // explicit: its vertices' places start here; repeat: its record's place
-  uint32_t parent;      // connected parts: union-find over wires
   uint32_t overlaps;    // its segments that overlap an earlier wire's
   int16_t wire_number;  // the report's
   uint8_t vertices;
-  uint8_t flags;        // kWireRepeat, kWireDuplicate, and per end: joined, not the first at its junction
+  uint8_t flags;        // kWireRepeat, kWireDuplicate, and per end: joined to another wire
 };
 
 constexpr uint8_t kWireRepeat = 1;
 constexpr uint8_t kEndJoined[2] = {2, 4};
-constexpr uint8_t kEndFollower[2] = {8, 16};
 constexpr uint8_t kWireDuplicate = 32;
 
 struct GeometryStore {
@@ -49,10 +47,12 @@ struct GeometryStore {
   ScratchRegion span_region;   // uint8_t a node: the span it ends (0 for a copy's first)
   ScratchRegion wire_region;   // StoredWire
   ScratchRegion place_region;  // StoredPlace
+  ScratchRegion joint_region;  // uint32_t a node: the joints, union-find over nodes
   double (*node)[3];
   uint8_t* span;
   StoredWire* wire;
   StoredPlace* place;
+  uint32_t* joint;
   bool open_copy;  // a copy's nodes are being stored
   int16_t open_wire_number;
   uint64_t open_first_node;  // where its nodes start
