@@ -27,7 +27,8 @@
 # that it reaches in the pair decks.
 #
 # Nodes are joined where some segment pair lists each other (both sides),
-# one-sided where some pair lists from one side only. As the check counts
+# one-sided where some pair lists from one side only; within one wire only
+# its two ends are compared, as a loop that may be left open. As the check counts
 # them: a junction is a group of joined nodes that holds a wire end (two
 # wires joined at inner nodes only make none); a free end is joined to no
 # other wire and does not close its own wire; an end on another node of
@@ -307,7 +308,7 @@ for model in "$work"/models/*.txt; do
             # itself, so for it this end stays free.
             if (a && b) self++
           } else if (a && b) { joined[n, m] = joined[m, n] = 1; link[n] = link[n] " " m; link[m] = link[m] " " n }
-          else if (tag[s] != tag[t]) { one_sided[n < m ? n SUBSEP m : m SUBSEP n] = 1; one_sided_count[1] = 1 }
+          else if (tag[s] != tag[t] || (end_of(n) >= 0 && end_of(m) >= 0)) { one_sided[n < m ? n SUBSEP m : m SUBSEP n] = 1; one_sided_count[1] = 1 }
         }
       }
       # The whole table: every end it lists is one that end sees in their
@@ -371,10 +372,12 @@ for model in "$work"/models/*.txt; do
       # of the check), said at the node of the later wire if that is an
       # end. Ends between nodes: not joined to that wire.
       for (s = 1; s <= segs; s++) for (t = s + 1; t <= segs; t++) {
-        if (!((s, t) in pair) || tag[s] == tag[t]) continue
+        if (!((s, t) in pair)) continue
         short = len[s] < len[t] ? len[s] : len[t]
         for (e = 1; e <= 2; e++) for (f = 1; f <= 2; f++) {
           n = node(s, e); m = node(t, f)
+          # Within one wire only its two ends, a loop left open, are compared.
+          if (tag[s] == tag[t] && !(end_of(n) >= 0 && end_of(m) >= 0)) continue
           if ((s, e, t, f) in sees || (t, f, s, e) in sees) {
             if (!((s, e, t, f) in sees && (t, f, s, e) in sees)) one_sided_at[m, n] = 1
             continue

@@ -599,6 +599,26 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64
   if (g.radius > 0 && gap < 2 * g.radius) note(g, kSurface, wt, t, s, -1, gap);
 }
 
+// A wire's last node against its first, which the neighbour search never
+// compares (segments of one wire are not): a loop that was meant to close
+// and does not, or closes from one side only.
+static void look_at_own_ends(Geometry& g, uint64_t w) {
+  const GeometryStore& store = *g.store;
+  uint64_t first = store.wire[w].first_node;
+  uint64_t last = wire_end_node(store, w);
+  if (last - first < 3) return;  // first and last segments meet at a node
+  double l0 = distance(store.node[first], store.node[first + 1]);
+  double l1 = distance(store.node[last - 1], store.node[last]);
+  double shorter = std::min(l0, l1), longer = std::max(l0, l1);
+  double gap = taxicab(store.node[first], store.node[last]);
+  if (gap <= kJoinFactor * shorter) return;  // a closed loop
+  if (gap <= kJoinFactor * longer) {
+    note(g, kOneSided, w, last, first, -1, gap);
+  } else if (gap <= kNearFactor * shorter) {
+    note(g, kNearMiss, w, last, first, 1, gap);
+  }
+}
+
 // Both ends of segment s joined to segment t's, in either order.
 // ls, lt: the two segments' lengths, found already.
 static bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls,
@@ -1103,6 +1123,7 @@ void model_finish(CheckObserver& check) {
       note(g, kDuplicate, w, wire.first_node, wire.overlaps, -1, 0);
     }
   }
+  for (uint64_t w = 0; w < store.wires; w++) look_at_own_ends(g, w);
   say_findings(g);
   if (g.crowded != 0) {
     const double* p = store.node[g.first_crowded];
