@@ -38,19 +38,48 @@ constexpr bool single_ranges_hold() {
 }
 static_assert(single_ranges_hold(), "single interval method: table and shift ranges");
 
+// The scalings by 10^-k, k from kSingleKMin to kSingleKMax: the top 63
+// bits of 10^-k 2^r (the table's T and its exactness, d == 0), rounded
+// up when the rest is not zero. Exact where 10^-k is (k <= 0): the value
+// and the interval's ends then come out exact where they are integers.
+constexpr int kSingleKMin = floor_log10_pow2(kSingleQMin) - 1;
+constexpr int kSingleKMax = floor_log10_pow2(kSingleQMax);
+
+struct SingleScales {
+  uint64_t g[kSingleKMax - kSingleKMin + 1];
+};
+
+constexpr SingleScales make_single_scales() {
+  SingleScales scales{};
+  for (int k = kSingleKMin; k <= kSingleKMax; k++) {
+    const Pow10Entry& entry = pow10_detail::kTable.entry[-k - kPow10Min];
+    bool exact = -k >= 0 && -k <= 55 && (entry.high & 1) == 0 && entry.low == 0;
+    scales.g[k - kSingleKMin] = (entry.high >> 1) + (exact ? 0 : 1);
+  }
+  return scales;
+}
+
+constexpr SingleScales kSingleScales = make_single_scales();
+
+// floor(g cp / 2^64) rounded to odd: the bits below the product's top
+// word are all that is lost.
+inline uint64_t round_to_odd_64(uint64_t g, uint64_t cp) {
+  unsigned __int128 product = static_cast<unsigned __int128>(g) * cp;
+  return static_cast<uint64_t>(product >> 64) | (static_cast<uint64_t>(product) >> 32 != 0);
+}
+
 // The chosen candidate at 10^-k, or 0 when none lies in the interval.
 inline uint64_t candidate(uint64_t c, bool lopsided, int q, int k) {
   uint64_t out = c & 1;  // the interval's ends read back as v for c even
   uint64_t cb = c << 2;
   int h = single_shift(q, k);
-  const Pow10Entry& entry = pow10_entry(-k);
-  unsigned __int128 g =
-      ((static_cast<unsigned __int128>(entry.high) << 64 | entry.low) >> 2) + 1;
-  uint64_t g1 = static_cast<uint64_t>(g >> 63);
-  uint64_t g0 = static_cast<uint64_t>(g) & kLow63;
-  uint64_t vb = round_to_odd(g1, g0, cb << h);
-  uint64_t vbl = round_to_odd(g1, g0, (cb - (lopsided ? 1 : 2)) << h);
-  uint64_t vbr = round_to_odd(g1, g0, (cb + 2) << h);
+  // The table's 128 bits T cut to their top 63 and rounded up: 2^62 < g
+  // <= 2^63 and g 2^63 / 2^127 is T / 2^127 to 2^-62 relative, over the
+  // scaled ends' 35 bits at most.
+  uint64_t g = kSingleScales.g[k - kSingleKMin];
+  uint64_t vb = round_to_odd_64(g, cb << h);
+  uint64_t vbl = round_to_odd_64(g, (cb - (lopsided ? 1 : 2)) << h);
+  uint64_t vbr = round_to_odd_64(g, (cb + 2) << h);
   uint64_t s = vb >> 2;
   uint64_t sp10 = s / 10 * 10;
   uint64_t tp10 = sp10 + 10;
@@ -73,7 +102,7 @@ inline uint64_t candidate(uint64_t c, bool lopsided, int q, int k) {
 
 }  // namespace
 
-ShortestNumber shortest_single_digits(uint32_t bits) {
+SingleDecimal shortest_single_digits(uint32_t bits) {
   int biased = static_cast<int>(bits >> 23);
   uint32_t fraction = bits & ((1u << 23) - 1);
   uint64_t c = biased == 0 ? fraction : fraction | (1u << 23);
@@ -85,12 +114,7 @@ ShortestNumber shortest_single_digits(uint32_t bits) {
     k--;
     digits = candidate(c, lopsided, q, k);
   }
-  int count = 1;
-  while (count < 20 && digits >= kPow10Integer[count]) count++;
-  int exponent = count - 1 + k;
-  while (digits % 10 == 0) {
-    digits /= 10;
-    count--;
-  }
-  return ShortestNumber{digits, count, exponent};
+  // s < 10 c at 10^-k, and the second try is only for c = 2^23, where
+  // s < 100 c: below 2^24 * 10 < 10^9 either way.
+  return SingleDecimal{static_cast<uint32_t>(digits), k};
 }
