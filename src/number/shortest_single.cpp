@@ -83,21 +83,23 @@ inline uint64_t candidate(uint64_t c, bool lopsided, int q, int k) {
   uint64_t s = vb >> 2;
   uint64_t sp10 = s / 10 * 10;
   uint64_t tp10 = sp10 + 10;
-  // 0 is never in: the interval's low end is above 0.
-  bool upin = sp10 != 0 && vbl + out <= sp10 << 2;
-  bool wpin = (tp10 << 2) + out <= vbr;
-  if (upin != wpin) return upin ? sp10 : tp10;
+  // 0 is never in: the interval's low end is above 0. The choice is made
+  // in arithmetic, not branches (which the compiler makes of selects):
+  // which candidate wins is a coin toss from one coordinate to the next.
+  uint64_t upin = (sp10 != 0) & (vbl + out <= sp10 << 2);
+  uint64_t wpin = (tp10 << 2) + out <= vbr;
   uint64_t t = s + 1;
-  bool uin = s != 0 && vbl + out <= s << 2;
-  bool win = (t << 2) + out <= vbr;
-  if (uin && win) {
-    // Both in: the nearer, the even one on a tie (vb is 4 v 10^-k to odd).
-    uint64_t middle = (s + t) << 1;
-    return vb < middle || (vb == middle && (s & 1) == 0) ? s : t;
-  }
-  if (uin) return s;
-  if (win) return t;
-  return 0;
+  uint64_t uin = (s != 0) & (vbl + out <= s << 2);
+  uint64_t win = (t << 2) + out <= vbr;
+  // Both in: the nearer, the even one on a tie (vb is 4 v 10^-k to odd).
+  uint64_t middle = (s + t) << 1;
+  uint64_t s_nearer = (vb < middle) | ((vb == middle) & ((s & 1) == 0));
+  // s = t - 1 when s alone is in or is the nearer; 0 when neither is.
+  uint64_t chosen = (t - (uin & ((win ^ 1) | s_nearer))) & (0 - (uin | win));
+  // One multiple of ten in: it, having the fewer digits.
+  uint64_t ten = tp10 - 10 * upin;
+  uint64_t one_ten = 0 - (upin ^ wpin);
+  return (ten & one_ten) | (chosen & ~one_ten);
 }
 
 }  // namespace

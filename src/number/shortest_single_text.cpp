@@ -15,7 +15,7 @@
 
 namespace {
 
-typedef unsigned __int128 U128;
+typedef SingleTextWord U128;
 
 // Sixteen ASCII zeros.
 constexpr uint64_t kZeros8 = 0x3030303030303030ull;
@@ -102,7 +102,7 @@ inline U128 insert_point(U128 digits, int whole) {
 
 }  // namespace
 
-size_t format_shortest_single(float value, char* out) {
+SingleTextWord shortest_single_word(float value) {
   uint32_t bits;
   memcpy(&bits, &value, sizeof bits);
   unsigned sign = bits >> 31;
@@ -157,10 +157,16 @@ size_t format_shortest_single(float value, char* out) {
     }
   }
 signed_text:
-  // The text is at most 14 bytes before the sign.
-  U128 negative = text << 8 | '-';
-  text = sign != 0 ? negative : text;
-  static_assert(sizeof text == kSingleShortestMax, "the text goes out in one store");
-  memcpy(out, &text, sizeof text);
-  return static_cast<size_t>(length) + sign;
+  // The text is at most 14 bytes before the sign, which is put in by a
+  // mask rather than a branch (signs are a coin toss).
+  U128 negative = 0 - static_cast<U128>(sign);
+  text = ((text << 8 | '-') & negative) | (text & ~negative);
+  return (text & kTextMasks.low[15]) | static_cast<U128>(static_cast<unsigned>(length) + sign) << 120;
+}
+
+size_t format_shortest_single(float value, char* out) {
+  SingleTextWord word = shortest_single_word(value);
+  static_assert(sizeof word == kSingleShortestMax, "the text goes out in one store");
+  memcpy(out, &word, sizeof word);
+  return single_word_length(word);
 }

@@ -15,25 +15,37 @@
 // helpers of the headers written at the end.
 
 struct ShortestText {
-  uint32_t bits;  // the coordinate in single precision
-  size_t length;  // 0 until the first coordinate
-  char text[kSingleShortestMax];
+  uint32_t bits;        // the coordinate in single precision
+  SingleTextWord word;  // its text and length (shortest_single_word)
 };
 
 // The last coordinate of each axis (0, 1, 2) and its text: the coordinate
 // rounded to single precision, the precision the description is stored
 // in, then its shortest round-trip text, so that a typed 1.3 is written
 // 1.3 (vertices are floats already; interior nodes, computed in extended
-// and rounded to double, are rounded once more). Along a wire parallel to an axis or in a plane an axis keeps its
-// value from node to node; its text is then copied instead of made again.
+// and rounded to double, are rounded once more). Along a wire parallel to
+// an axis or in a plane an axis keeps its value from node to node; its
+// text is then copied instead of made again.
 struct CoordinateTexts {
   ShortestText axis[3];
 };
 
+// Before the first coordinate: bits no finite coordinate has (a NaN).
 void coordinate_texts_init(CoordinateTexts& texts);
 
-// out needs kSingleShortestMax bytes.
-size_t put_coordinate_text(CoordinateTexts& texts, int axis, double value, char* out);
+// out needs kSingleShortestMax bytes; returns the text's length.
+inline size_t put_coordinate_text(CoordinateTexts& texts, int axis, double value, char* out) {
+  ShortestText* last = &texts.axis[axis];
+  float single = static_cast<float>(value);  // to nearest
+  uint32_t bits;
+  __builtin_memcpy(&bits, &single, sizeof bits);
+  if (bits != last->bits) {
+    last->bits = bits;
+    last->word = shortest_single_word(single);
+  }
+  __builtin_memcpy(out, &last->word, sizeof last->word);
+  return single_word_length(last->word);
+}
 
 // "x y z" and a line feed, the points' line of vtk and msh alike.
 inline void put_point_line(Spool& spool, CoordinateTexts& texts, double x, double y, double z) {
