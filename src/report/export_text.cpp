@@ -40,6 +40,11 @@ void decimal_increment(DecimalText* text) {
   text->length++;
 }
 
+void decimal_counter_init(DecimalCounter* counter) {
+  decimal_set(&counter->text, 0);
+  counter->value = 0;
+}
+
 void out_count(OutStream& out, uint64_t value) {
   char text[kIntegerMax];
   out_write(out, text, format_integer(static_cast<long long>(value), text));

@@ -75,6 +75,25 @@ struct DecimalText {
 
 void decimal_set(DecimalText* text, uint64_t value);
 void decimal_increment(DecimalText* text);
+
+// A decimal text that follows a value which mostly stays or goes up by one
+// from one use to the next (a wire's number, the first node of the next
+// block): one increment then, the whole conversion otherwise.
+struct DecimalCounter {
+  DecimalText text;
+  uint64_t value;
+};
+
+void decimal_counter_init(DecimalCounter* counter);  // at 0
+inline void decimal_follow(DecimalCounter* counter, uint64_t value) {
+  if (value == counter->value + 1) {
+    decimal_increment(&counter->text);
+  } else if (value != counter->value) {
+    decimal_set(&counter->text, value);
+  }
+  counter->value = value;
+}
+
 // Copies the digits to out, which needs kIntegerMax bytes (they go as one
 // fixed-size copy); returns out past the digits.
 inline char* put_decimal(char* out, const DecimalText& text) {

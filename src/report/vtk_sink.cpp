@@ -13,6 +13,8 @@ void vtk_sink_open(VtkSink& sink, const SinkSetup& setup) {
   spool_create(&sink.cell_wires, 0, *setup.end, *setup.cap);
   sink.joined = setup.join;
   if (sink.joined) node_join_open(sink.join, *setup.end);
+  decimal_counter_init(&sink.cell_wire);
+  decimal_counter_init(&sink.first_point);
 }
 
 // "2 A B" and the wire's number: one cell.
@@ -58,10 +60,10 @@ void vtk_node_joined(VtkSink& sink, double x, double y, double z) {
 // from 0 in their order, so node n of the run is point n - 1.
 void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
   if (sink.joined) return;  // its cells are written
-  DecimalText point;
-  decimal_set(&point, copy.nodes_before);
-  DecimalText wire;
-  decimal_set(&wire, copy.ordinal);
+  decimal_follow(&sink.first_point, copy.nodes_before);
+  decimal_follow(&sink.cell_wire, copy.ordinal);
+  DecimalText point = sink.first_point.text;
+  const DecimalText& wire = sink.cell_wire.text;
   for (long k = 0; k + 1 < copy.node_count; k++) {
     char* line = spool_reserve(&sink.cells);
     char* p = line;
@@ -78,6 +80,9 @@ void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
     *q++ = '\n';
     spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
   }
+  // This copy's last point, the one before the next copy's first.
+  sink.first_point.text = point;
+  sink.first_point.value = copy.nodes_before + static_cast<uint64_t>(copy.node_count - 1);
 }
 
 static void out_cell_types(OutStream& out, uint64_t cells) {
