@@ -2,20 +2,27 @@
 
 #include "number/log_estimates.h"
 #include "number/pow10_table.h"
-#include "number/round_to_odd.h"
 
 // The interval method of shortest_digits.cpp (after Giulietti's Schubfach)
 // with a 24-bit significand: v = c 2^q, k = floor(q log10(2)), and the
 // value and the ends of the interval that reads back as v, scaled by
-// 10^-k (the 126-bit g, rounded up) and rounded to odd in units of 1/4.
-// The interval is then 10^-k 2^q wide in units of 1, which lies in [1, 10):
-// at most one multiple of ten lies in it, and s = floor(v 10^-k) or s + 1
-// does, so the candidates are the multiple of ten below s, the one above,
-// s and s + 1. A significand 2^23 above the least exponent has an
-// interval only three quarters as wide (the next smaller float is half as
-// far): when that is less than 1 and none of the four lies in it, the same
-// is done one digit further, at 10^-(k-1), where the interval is 7.5 to 10
-// wide. Every float is checked against strtof in tests/differential.
+// 10^-k and rounded to odd in units of 1/4. The interval is then 10^-k 2^q
+// wide in units of 1, which lies in [1, 10): at most one multiple of ten
+// lies in it, and s = floor(v 10^-k) or s + 1 does, so the candidates are
+// the multiple of ten below s, the one above, s and s + 1. A significand
+// 2^23 above the least exponent has an interval only three quarters as
+// wide (the next smaller float is half as far): when that is less than 1
+// and none of the four lies in it, the same is done one digit further, at
+// 10^-(k-1), where the interval is 7.5 to 10 wide.
+//
+// The scaling is a 63-bit g, 10^-k 2^r rounded up (exact where 10^-k is,
+// k <= 0), one 64 by 64-bit product per end: the scaled value is the
+// product's top word, and its rounding to odd looks at the next 32 bits
+// only, below which g's error (under 2^-62 relative, over scaled values
+// below 2^35) lies, so that an exact integer comes out exact. That this
+// decides every float as the exact values would is not argued here but
+// checked: every one of the 2^32 bit patterns against strtof, by
+// tests/differential/single_shortest_exhaustive.
 
 namespace {
 
@@ -38,58 +45,66 @@ constexpr bool single_ranges_hold() {
 }
 static_assert(single_ranges_hold(), "single interval method: table and shift ranges");
 
-// The scalings by 10^-k, k from kSingleKMin to kSingleKMax: the top 63
-// bits of 10^-k 2^r (the table's T and its exactness, d == 0), rounded
-// up when the rest is not zero. Exact where 10^-k is (k <= 0): the value
-// and the interval's ends then come out exact where they are integers.
-constexpr int kSingleKMin = floor_log10_pow2(kSingleQMin) - 1;
-constexpr int kSingleKMax = floor_log10_pow2(kSingleQMax);
-
-struct SingleScales {
-  uint64_t g[kSingleKMax - kSingleKMin + 1];
-};
-
-constexpr SingleScales make_single_scales() {
-  SingleScales scales{};
-  for (int k = kSingleKMin; k <= kSingleKMax; k++) {
-    const Pow10Entry& entry = pow10_detail::kTable.entry[-k - kPow10Min];
-    bool exact = -k >= 0 && -k <= 55 && (entry.high & 1) == 0 && entry.low == 0;
-    scales.g[k - kSingleKMin] = (entry.high >> 1) + (exact ? 0 : 1);
-  }
-  return scales;
+// g for 10^-k: the top 63 bits of the table's T (the 128-bit 10^-k 2^r),
+// plus one unless T and the rest below it (d) are zero there.
+constexpr uint64_t single_scale(int k) {
+  const Pow10Entry& entry = pow10_detail::kTable.entry[-k - kPow10Min];
+  bool exact = -k >= 0 && -k <= 55 && (entry.high & 1) == 0 && entry.low == 0;
+  return (entry.high >> 1) + (exact ? 0 : 1);
 }
 
-constexpr SingleScales kSingleScales = make_single_scales();
+// Per biased exponent (0, the subnormals, to 254): q, k, g and h, so that
+// a float's scaling is one load.
+struct SingleScaling {
+  uint64_t g;
+  int16_t q;
+  int8_t k;
+  int8_t h;
+};
 
-// floor(g cp / 2^64) rounded to odd: the bits below the product's top
-// word are all that is lost.
+struct SingleScalings {
+  SingleScaling at[255];
+};
+
+constexpr SingleScalings make_single_scalings() {
+  SingleScalings scalings{};
+  for (int biased = 0; biased < 255; biased++) {
+    int q = biased == 0 ? kSingleQMin : biased - 150;
+    int k = floor_log10_pow2(q);
+    scalings.at[biased] = SingleScaling{single_scale(k), static_cast<int16_t>(q),
+                                        static_cast<int8_t>(k),
+                                        static_cast<int8_t>(single_shift(q, k))};
+  }
+  return scalings;
+}
+
+constexpr SingleScalings kSingleScalings = make_single_scalings();
+
+// floor(g cp / 2^64) rounded to odd, from the 32 bits below it.
 inline uint64_t round_to_odd_64(uint64_t g, uint64_t cp) {
   unsigned __int128 product = static_cast<unsigned __int128>(g) * cp;
   return static_cast<uint64_t>(product >> 64) | (static_cast<uint64_t>(product) >> 32 != 0);
 }
 
-// The chosen candidate at 10^-k, or 0 when none lies in the interval.
-inline uint64_t candidate(uint64_t c, bool lopsided, int q, int k) {
+// The chosen candidate at 10^-k (scaling g, shift h), or 0 when none lies
+// in the interval.
+inline uint64_t candidate(uint64_t c, bool lopsided, uint64_t g, int h) {
   uint64_t out = c & 1;  // the interval's ends read back as v for c even
   uint64_t cb = c << 2;
-  int h = single_shift(q, k);
-  // The table's 128 bits T cut to their top 63 and rounded up: 2^62 < g
-  // <= 2^63 and g 2^63 / 2^127 is T / 2^127 to 2^-62 relative, over the
-  // scaled ends' 35 bits at most.
-  uint64_t g = kSingleScales.g[k - kSingleKMin];
   uint64_t vb = round_to_odd_64(g, cb << h);
   uint64_t vbl = round_to_odd_64(g, (cb - (lopsided ? 1 : 2)) << h);
   uint64_t vbr = round_to_odd_64(g, (cb + 2) << h);
   uint64_t s = vb >> 2;
   uint64_t sp10 = s / 10 * 10;
   uint64_t tp10 = sp10 + 10;
-  // 0 is never in: the interval's low end is above 0. The choice is made
-  // in arithmetic, not branches (which the compiler makes of selects):
-  // which candidate wins is a coin toss from one coordinate to the next.
-  uint64_t upin = (sp10 != 0) & (vbl + out <= sp10 << 2);
+  // The interval's low end is above 0, so vbl is at least 1 and 0 is
+  // never in. The choice is made in arithmetic, not branches (which the
+  // compiler makes of selects): which candidate wins is a coin toss from
+  // one coordinate to the next.
+  uint64_t upin = vbl + out <= sp10 << 2;
   uint64_t wpin = (tp10 << 2) + out <= vbr;
   uint64_t t = s + 1;
-  uint64_t uin = (s != 0) & (vbl + out <= s << 2);
+  uint64_t uin = vbl + out <= s << 2;
   uint64_t win = (t << 2) + out <= vbr;
   // Both in: the nearer, the even one on a tie (vb is 4 v 10^-k to odd).
   uint64_t middle = (s + t) << 1;
@@ -108,13 +123,13 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
   int biased = static_cast<int>(bits >> 23);
   uint32_t fraction = bits & ((1u << 23) - 1);
   uint64_t c = biased == 0 ? fraction : fraction | (1u << 23);
-  int q = biased == 0 ? kSingleQMin : biased - 150;
   bool lopsided = fraction == 0 && biased > 1;
-  int k = floor_log10_pow2(q);
-  uint64_t digits = candidate(c, lopsided, q, k);
+  const SingleScaling& scaling = kSingleScalings.at[biased];
+  int k = scaling.k;
+  uint64_t digits = candidate(c, lopsided, scaling.g, scaling.h);
   if (digits == 0) {
     k--;
-    digits = candidate(c, lopsided, q, k);
+    digits = candidate(c, lopsided, single_scale(k), single_shift(scaling.q, k));
   }
   // s < 10 c at 10^-k, and the second try is only for c = 2^23, where
   // s < 100 c: below 2^24 * 10 < 10^9 either way.
