@@ -87,33 +87,35 @@ inline uint64_t round_to_odd_64(uint64_t g, uint64_t cp) {
 }
 
 // The chosen candidate at 10^-k (scaling g, shift h), or 0 when none lies
-// in the interval.
-inline uint64_t candidate(uint64_t c, bool lopsided, uint64_t g, int h) {
+// in the interval. lower is how far below cb the interval's low end lies
+// (2, or 1 below a power of two).
+inline uint64_t candidate(uint64_t c, uint64_t lower, uint64_t g, int h) {
   uint64_t out = c & 1;  // the interval's ends read back as v for c even
   uint64_t cb = c << 2;
   uint64_t vb = round_to_odd_64(g, cb << h);
-  uint64_t vbl = round_to_odd_64(g, (cb - (lopsided ? 1 : 2)) << h);
+  uint64_t vbl = round_to_odd_64(g, (cb - lower) << h);
   uint64_t vbr = round_to_odd_64(g, (cb + 2) << h);
   uint64_t s = vb >> 2;
   uint64_t sp10 = s / 10 * 10;
-  uint64_t tp10 = sp10 + 10;
-  // The interval's low end is above 0, so vbl is at least 1 and 0 is
-  // never in. The choice is made in arithmetic, not branches (which the
-  // compiler makes of selects): which candidate wins is a coin toss from
-  // one coordinate to the next.
-  uint64_t upin = vbl + out <= sp10 << 2;
-  uint64_t wpin = (tp10 << 2) + out <= vbr;
-  uint64_t t = s + 1;
-  uint64_t uin = vbl + out <= s << 2;
-  uint64_t win = (t << 2) + out <= vbr;
-  // Both in: the nearer, the even one on a tie (vb is 4 v 10^-k to odd).
-  uint64_t middle = (s + t) << 1;
-  uint64_t s_nearer = (vb < middle) | ((vb == middle) & ((s & 1) == 0));
+  // x is in when low <= 4x <= high. The interval's low end is above 0, so
+  // vbl is at least 1 and 0 is never in. The choice is made in
+  // arithmetic, not branches (which the compiler makes of selects): which
+  // candidate wins is a coin toss from one coordinate to the next.
+  uint64_t low = vbl + out;
+  uint64_t high = vbr - out;
+  uint64_t upin = low <= sp10 << 2;
+  uint64_t wpin = (sp10 << 2) + 40 <= high;
+  uint64_t uin = low <= s << 2;
+  uint64_t win = (s << 2) + 4 <= high;
+  // Both s and t = s + 1 in: the nearer, the even one on a tie (vb is
+  // 4 v 10^-k to odd, so its low two bits are v's distance above s).
+  uint64_t s_nearer = (vb & 3) + (s & 1) <= 2;
   // s = t - 1 when s alone is in or is the nearer; 0 when neither is.
-  uint64_t chosen = (t - (uin & ((win ^ 1) | s_nearer))) & (0 - (uin | win));
-  // One multiple of ten in: it, having the fewer digits.
-  uint64_t ten = tp10 - 10 * upin;
-  uint64_t one_ten = 0 - (upin ^ wpin);
+  uint64_t chosen = (s + 1 - (uin & ((win ^ 1) | s_nearer))) & (0 - (uin | win));
+  // A multiple of ten in (at most one is: the interval is under 10
+  // wide): it, having the fewer digits.
+  uint64_t ten = sp10 + 10 - 10 * upin;
+  uint64_t one_ten = 0 - (upin | wpin);
   return (ten & one_ten) | (chosen & ~one_ten);
 }
 
@@ -122,16 +124,20 @@ inline uint64_t candidate(uint64_t c, bool lopsided, uint64_t g, int h) {
 SingleDecimal shortest_single_digits(uint32_t bits) {
   int biased = static_cast<int>(bits >> 23);
   uint32_t fraction = bits & ((1u << 23) - 1);
-  uint64_t c = biased == 0 ? fraction : fraction | (1u << 23);
-  bool lopsided = fraction == 0 && biased > 1;
+  uint64_t c = fraction | static_cast<uint32_t>(biased != 0) << 23;
   const SingleScaling& scaling = kSingleScalings.at[biased];
   int k = scaling.k;
-  uint64_t digits = candidate(c, lopsided, scaling.g, scaling.h);
-  if (digits == 0) {
-    k--;
-    digits = candidate(c, lopsided, single_scale(k), single_shift(scaling.q, k));
+  if (__builtin_expect(fraction == 0 && biased > 1, 0)) {
+    // Below a power of two: the next smaller float is half as far.
+    uint64_t digits = candidate(c, 1, scaling.g, scaling.h);
+    if (digits == 0) {
+      k--;
+      digits = candidate(c, 1, single_scale(k), single_shift(scaling.q, k));
+    }
+    // At 10^-(k-1), s < 100 c = 100 2^23 < 10^9.
+    return SingleDecimal{static_cast<uint32_t>(digits), k};
   }
-  // s < 10 c at 10^-k, and the second try is only for c = 2^23, where
-  // s < 100 c: below 2^24 * 10 < 10^9 either way.
-  return SingleDecimal{static_cast<uint32_t>(digits), k};
+  // s < 10 c < 2^24 * 10 < 10^9. The interval is at least 1 wide: one of
+  // the candidates is in.
+  return SingleDecimal{static_cast<uint32_t>(candidate(c, 2, scaling.g, scaling.h)), k};
 }
