@@ -119,16 +119,98 @@ inline uint64_t candidate(uint64_t c, uint64_t lower, uint64_t g, int h) {
   return (ten & one_ten) | (chosen & ~one_ten);
 }
 
+// The main path, for a significand other than 2^23 (after Jeon's
+// Dragonbox, which needs one product where the interval method needs
+// three). With K = floor(q log10(2)) - 1 the interval that reads back as
+// v, scaled by 10^-K, is delta = 2^q 10^-K wide, in [10, 100). phi is
+// 10^-K 2^(63 - floor(-K log2(10))) rounded up to 64 bits (exact where
+// 10^-K is), and beta = q + floor(-K log2(10)) (3 to 6), so that the scaled
+// upper end is z = (2c + 1) 2^beta phi / 2^64 and floor(delta) is
+// phi >> (63 - beta). Of z's product only the top word and the 32 bits
+// below it are read, as in the interval method.
+//  - s = floor(z / 100), r = floor(z) - 100 s: 100 s is the only multiple
+//    of 100 that can be in (delta < 100). It is in when r < floor(delta)
+//    (unless it is the excluded upper end itself), or when r equals it and
+//    the scaled lower end is below 100 s (the parity of its floor says) or
+//    on it and included. Then the digits are s, at 10^(K+2).
+//  - Otherwise a multiple of ten is in (delta >= 10) and the one nearest
+//    the scaled value y = z - delta / 2 is: floor((y + 5) / 10) from the
+//    integers r and floor(delta) / 2, which is right unless that division
+//    was exact; then the parity of floor(y) tells whether it is one too
+//    high, and an integer y is a tie, to the even one. The digits are at
+//    10^(K+1).
+struct SingleNearest {
+  uint64_t phi;
+  int8_t K;
+  int8_t beta;
+};
+
+struct SingleNearests {
+  SingleNearest at[255];
+};
+
+constexpr SingleNearests make_single_nearests() {
+  SingleNearests table{};
+  for (int biased = 0; biased < 255; biased++) {
+    int q = biased == 0 ? kSingleQMin : biased - 150;
+    int K = floor_log10_pow2(q) - 1;
+    const Pow10Entry& entry = pow10_detail::kTable.entry[-K - kPow10Min];
+    bool exact = -K >= 0 && -K <= 55 && entry.low == 0;
+    // pow10_exponent(j) is floor(j log2(10)) - 127.
+    int beta = q + pow10_exponent(-K) + 127;
+    table.at[biased] = SingleNearest{entry.high + (exact ? 0 : 1), static_cast<int8_t>(K),
+                                     static_cast<int8_t>(beta)};
+  }
+  return table;
+}
+
+constexpr SingleNearests kSingleNearests = make_single_nearests();
+
+constexpr bool single_nearests_hold() {
+  for (int biased = 0; biased < 255; biased++) {
+    int beta = kSingleNearests.at[biased].beta;
+    if (beta < 3 || beta > 6) return false;
+  }
+  return true;
+}
+static_assert(single_nearests_hold(), "(2c + 1) 2^beta fits 32 bits");
+
+// Bit 0 of floor(m phi 2^beta / 2^64) and whether that is exact (the 32
+// bits below it zero), from the product's low word.
+struct SingleFloorBit {
+  bool odd;
+  bool whole;
+};
+
+inline SingleFloorBit floor_bit(uint64_t m, uint64_t phi, int beta) {
+  uint64_t low = m * phi;
+  return SingleFloorBit{((low >> (64 - beta)) & 1) != 0,
+                        static_cast<uint32_t>(low >> (32 - beta)) == 0};
+}
+
+// n / 10 for n below 2^14 (n * 6554 >> 16), and whether 10 divides n (the
+// low 16 bits of the product below 6554): checked below up to 200, past
+// the dist of the main path (at most 105).
+constexpr bool divisions_by_ten_hold() {
+  for (uint32_t n = 0; n <= 200; n++) {
+    uint32_t product = n * 6554;
+    if ((product >> 16) != n / 10 || ((product & 0xffff) < 6554) != (n % 10 == 0)) return false;
+  }
+  return true;
+}
+static_assert(divisions_by_ten_hold(), "the division by 10 of the main path");
+
 }  // namespace
 
 SingleDecimal shortest_single_digits(uint32_t bits) {
   int biased = static_cast<int>(bits >> 23);
   uint32_t fraction = bits & ((1u << 23) - 1);
-  uint64_t c = fraction | static_cast<uint32_t>(biased != 0) << 23;
-  const SingleScaling& scaling = kSingleScalings.at[biased];
-  int k = scaling.k;
+  uint32_t c = fraction | static_cast<uint32_t>(biased != 0) << 23;
   if (__builtin_expect(fraction == 0 && biased > 1, 0)) {
-    // Below a power of two: the next smaller float is half as far.
+    // Below a power of two: the next smaller float is half as far, and
+    // the interval method takes it.
+    const SingleScaling& scaling = kSingleScalings.at[biased];
+    int k = scaling.k;
     uint64_t digits = candidate(c, 1, scaling.g, scaling.h);
     if (digits == 0) {
       k--;
@@ -137,7 +219,38 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
     // At 10^-(k-1), s < 100 c = 100 2^23 < 10^9.
     return SingleDecimal{static_cast<uint32_t>(digits), k};
   }
-  // s < 10 c < 2^24 * 10 < 10^9. The interval is at least 1 wide: one of
-  // the candidates is in.
-  return SingleDecimal{static_cast<uint32_t>(candidate(c, 2, scaling.g, scaling.h)), k};
+  const SingleNearest& nearest = kSingleNearests.at[biased];
+  uint64_t phi = nearest.phi;
+  int beta = nearest.beta;
+  bool ends_in = (c & 1) == 0;  // a reader takes the ends for c even
+  uint32_t two_c = c << 1;
+  unsigned __int128 product = static_cast<unsigned __int128>(static_cast<uint64_t>(two_c | 1) << beta) * phi;
+  uint32_t z = static_cast<uint32_t>(product >> 64);  // below 2^24 100
+  bool z_whole = static_cast<uint32_t>(static_cast<uint64_t>(product) >> 32) == 0;
+  uint32_t delta = static_cast<uint32_t>(phi >> (63 - beta));
+  uint32_t s = z / 100;
+  uint32_t r = z - 100 * s;
+  if (r < delta) {
+    if (r != 0 || !z_whole || ends_in) return SingleDecimal{s, nearest.K + 2};
+    // 100 s is the upper end, which is out.
+    s--;
+    r = 100;
+  } else if (r == delta) {
+    SingleFloorBit low = floor_bit(two_c - 1, phi, beta);
+    if (low.odd || (low.whole && ends_in)) return SingleDecimal{s, nearest.K + 2};
+  }
+  uint32_t dist = r - delta / 2 + 5;
+  bool y_odd_if_dist = ((dist ^ 5) & 1) != 0;  // floor(y)'s parity if floor(y + 5) is 100 s + dist
+  uint32_t product_10 = dist * 6554;
+  bool divisible = (product_10 & 0xffff) < 6554;
+  uint32_t digits = s * 10 + (product_10 >> 16);
+  if (divisible) {
+    SingleFloorBit y = floor_bit(two_c, phi, beta);
+    if (y.odd != y_odd_if_dist) {
+      digits--;
+    } else if (y.whole && (digits & 1) != 0) {
+      digits--;  // a tie, to even
+    }
+  }
+  return SingleDecimal{digits, nearest.K + 1};
 }
