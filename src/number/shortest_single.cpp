@@ -230,21 +230,23 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
   uint32_t delta = static_cast<uint32_t>(phi >> (63 - beta));
   uint32_t s = z / 100;
   uint32_t r = z - 100 * s;
-  if (r < delta) {
-    if (r != 0 || !z_whole || ends_in) return SingleDecimal{s, nearest.K + 2};
+  // Whether 100 s is in decides half the values either way: it is taken
+  // by a mask, not a branch; the rare cases branch.
+  if (__builtin_expect(r == delta, 0)) {
+    SingleFloorBit low = floor_bit(two_c - 1, phi, beta);
+    if (low.odd || (low.whole && ends_in)) return SingleDecimal{s, nearest.K + 2};
+  } else if (__builtin_expect((r | !z_whole | ends_in) == 0, 0)) {
     // 100 s is the upper end, which is out.
     s--;
     r = 100;
-  } else if (r == delta) {
-    SingleFloorBit low = floor_bit(two_c - 1, phi, beta);
-    if (low.odd || (low.whole && ends_in)) return SingleDecimal{s, nearest.K + 2};
   }
-  uint32_t dist = r - delta / 2 + 5;
+  uint32_t hundred = r < delta;
+  uint32_t dist = r - delta / 2 + 5;  // wraps when 100 s is in; then unused
   bool y_odd_if_dist = ((dist ^ 5) & 1) != 0;  // floor(y)'s parity if floor(y + 5) is 100 s + dist
   uint32_t product_10 = dist * 6554;
   bool divisible = (product_10 & 0xffff) < 6554;
   uint32_t digits = s * 10 + (product_10 >> 16);
-  if (divisible) {
+  if (divisible && !hundred) {
     SingleFloorBit y = floor_bit(two_c, phi, beta);
     if (y.odd != y_odd_if_dist) {
       digits--;
@@ -252,5 +254,6 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
       digits--;  // a tie, to even
     }
   }
-  return SingleDecimal{digits, nearest.K + 1};
+  uint32_t take_s = 0 - hundred;
+  return SingleDecimal{(s & take_s) | (digits & ~take_s), nearest.K + 1 + static_cast<int>(hundred)};
 }
