@@ -158,10 +158,16 @@ SingleTextWord shortest_single_word(float value) {
   }
 signed_text:
   // The text is at most 14 bytes before the sign, which is put in by a
-  // mask rather than a branch (signs are a coin toss).
-  U128 negative = 0 - static_cast<U128>(sign);
-  text = ((text << 8 | '-') & negative) | (text & ~negative);
-  return (text & kTextMasks.low[15]) | static_cast<U128>(static_cast<unsigned>(length) + sign) << 120;
+  // shift of 0 or 8 bits of the two halves rather than a branch (signs are
+  // a coin toss), and the length goes in the top byte.
+  uint64_t low = static_cast<uint64_t>(text);
+  uint64_t high = static_cast<uint64_t>(text >> 64);
+  uint64_t negative = 0 - static_cast<uint64_t>(sign);
+  unsigned shift = 8 * sign;
+  high = ((high << shift) | ((low >> 56) & negative)) & 0x00ffffffffffffffull;
+  low = (low << shift) | ('-' & negative);
+  high |= static_cast<uint64_t>(static_cast<unsigned>(length) + sign) << 56;
+  return static_cast<U128>(high) << 64 | low;
 }
 
 size_t format_shortest_single(float value, char* out) {
