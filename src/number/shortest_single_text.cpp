@@ -38,35 +38,6 @@ constexpr TextMasks make_text_masks() {
 
 constexpr TextMasks kTextMasks = make_text_masks();
 
-// 10^0 to 10^9 in 32 bits.
-constexpr uint32_t kPow10Small[10] = {1,      10,      100,      1000,      10000,
-                                      100000, 1000000, 10000000, 100000000, 1000000000};
-
-// The number of decimal digits of value (1 <= value < 10^9): the bit
-// length times 1233 / 2^12 (log10(2) a little over) is the count or one
-// less, told apart by one comparison. Checked at every power of ten and
-// of two below.
-constexpr int decimal_places(uint32_t value) {
-  int estimate = ((32 - __builtin_clz(value)) * 1233) >> 12;
-  return estimate + (value >= kPow10Small[estimate]);
-}
-
-constexpr bool decimal_places_hold() {
-  for (int i = 1; i < 9; i++) {
-    if (decimal_places(kPow10Small[i] - 1) != i || decimal_places(kPow10Small[i]) != i + 1) return false;
-  }
-  for (int b = 0; b < 30; b++) {
-    for (uint32_t v = (1u << b) - 1; v <= (1u << b) + 1; v++) {
-      if (v == 0) continue;
-      int places = 1;
-      while (places < 10 && v >= kPow10Small[places]) places++;
-      if (decimal_places(v) != places) return false;
-    }
-  }
-  return true;
-}
-static_assert(decimal_places_hold(), "decimal_places at the powers of ten and of two");
-
 // value < 10^8 as its eight decimal digits, one a byte (digit values 0 to
 // 9, not ASCII), the first in the low byte. Two halves of four digits go
 // in the two 32-bit lanes, each lane is split into hundreds and the rest
@@ -113,19 +84,21 @@ SingleTextWord shortest_single_word(float value) {
     length = 1;
   } else {
     SingleDecimal decimal = shortest_single_digits(bits & ~(1u << 31));
-    // Scaled to nine places, so that the first digit is the first byte:
-    // a multiply rather than a shift of the text.
-    int places = decimal_places(decimal.digits);
-    uint32_t nine = decimal.digits * kPow10Small[9 - places];
-    uint32_t first = nine / 100000000;
-    uint64_t rest = eight_digit_bytes(nine - first * 100000000);
+    // The nine digit places of decimal.digits (below 10^9), first lowest,
+    // then shifted down past the leading zero places (the low zero bytes):
+    // a shorter chain of dependent steps than counting the digits first.
+    uint32_t first = decimal.digits / 100000000;
+    uint64_t rest = eight_digit_bytes(decimal.digits - first * 100000000);
+    uint64_t low = rest << 8 | first;
+    int lead = low != 0 ? __builtin_ctzll(low) / 8 : 8;
+    int places = 9 - lead;
     // The significant digits: less the trailing zeros, which are the top
     // zero bytes of rest (all of it when rest is zero).
-    int count = 9 - (rest == 0 ? 8 : __builtin_clzll(rest) / 8);
+    int count = places - (rest == 0 ? 8 : __builtin_clzll(rest) / 8);
     int exponent = places - 1 + decimal.scale;  // of the first digit
     // The digits in ASCII with zeros after them (the trailing zeros of a
     // large value's fixed form among them).
-    U128 digits = (static_cast<U128>(rest) << 8 | first) | kZeros;
+    U128 digits = ((static_cast<U128>(rest >> 56) << 64 | low) >> (8 * lead)) | kZeros;
     // A float's exponent is -45 to 38: two digits.
     int exponent_form = count + (count > 1 ? 1 : 0) + 4;
     if (exponent >= 0) {
