@@ -217,7 +217,8 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
       digits = candidate(c, 1, single_scale(k), single_shift(scaling.q, k));
     }
     // At 10^-(k-1), s < 100 c = 100 2^23 < 10^9.
-    return SingleDecimal{static_cast<uint32_t>(digits), k};
+    uint32_t n = static_cast<uint32_t>(digits);
+    return SingleDecimal{n / 10, n % 10, k};
   }
   const SingleNearest& nearest = kSingleNearests.at[biased];
   uint64_t phi = nearest.phi;
@@ -234,7 +235,7 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
   // by a mask, not a branch; the rare cases branch.
   if (__builtin_expect(r == delta, 0)) {
     SingleFloorBit low = floor_bit(two_c - 1, phi, beta);
-    if (low.odd || (low.whole && ends_in)) return SingleDecimal{s, nearest.K + 2};
+    if (low.odd || (low.whole && ends_in)) return SingleDecimal{s, 0, nearest.K + 1};
   } else if (__builtin_expect((r | !z_whole | ends_in) == 0, 0)) {
     // 100 s is the upper end, which is out.
     s--;
@@ -245,15 +246,21 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
   bool y_odd_if_dist = ((dist ^ 5) & 1) != 0;  // floor(y)'s parity if floor(y + 5) is 100 s + dist
   uint32_t product_10 = dist * 6554;
   bool divisible = (product_10 & 0xffff) < 6554;
-  uint32_t digits = s * 10 + (product_10 >> 16);
+  // The last digit, 10 s + tail at 10^(K+1); 0 when 100 s is in.
+  uint32_t tail = product_10 >> 16;
   if (divisible && !hundred) {
     SingleFloorBit y = floor_bit(two_c, phi, beta);
     if (y.odd != y_odd_if_dist) {
-      digits--;
-    } else if (y.whole && (digits & 1) != 0) {
-      digits--;  // a tie, to even
+      tail--;
+    } else if (y.whole && (tail & 1) != 0) {
+      tail--;  // a tie, to even (10 s is even)
     }
   }
-  uint32_t take_s = 0 - hundred;
-  return SingleDecimal{(s & take_s) | (digits & ~take_s), nearest.K + 1 + static_cast<int>(hundred)};
+  tail &= hundred - 1;
+  if (__builtin_expect(tail > 9, 0)) {
+    // 10 or one below 0: a carry into s or a borrow from it.
+    s += tail == 10 ? 1 : -1;
+    tail = tail == 10 ? 0 : 9;
+  }
+  return SingleDecimal{s, tail, nearest.K + 1};
 }

@@ -8,10 +8,13 @@
 // float, the nearest such when there is a choice, a tie going to the even
 // one. At most 9 digits.
 
-// The value digits * 10^scale. digits is below 10^9 and may end in zeros
-// (the text stage drops them while it makes the digits' text).
+// The value (10 head + tail) 10^scale: head below 10^8, tail a digit.
+// The digits may end in zeros (the text stage drops them while it makes
+// the digits' text). They come in two parts so that the text of head,
+// known before the last digit is settled, can be made meanwhile.
 struct SingleDecimal {
-  uint32_t digits;
+  uint32_t head;
+  uint32_t tail;
   int scale;
 };
 

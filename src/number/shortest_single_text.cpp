@@ -84,21 +84,20 @@ SingleTextWord shortest_single_word(float value) {
     length = 1;
   } else {
     SingleDecimal decimal = shortest_single_digits(bits & ~(1u << 31));
-    // The nine digit places of decimal.digits (below 10^9), first lowest,
-    // then shifted down past the leading zero places (the low zero bytes):
-    // a shorter chain of dependent steps than counting the digits first.
-    uint32_t first = decimal.digits / 100000000;
-    uint64_t rest = eight_digit_bytes(decimal.digits - first * 100000000);
-    uint64_t low = rest << 8 | first;
-    int lead = low != 0 ? __builtin_ctzll(low) / 8 : 8;
-    int places = 9 - lead;
-    // The significant digits: less the trailing zeros, which are the top
-    // zero bytes of rest (all of it when rest is zero).
-    int count = places - (rest == 0 ? 8 : __builtin_clzll(rest) / 8);
-    int exponent = places - 1 + decimal.scale;  // of the first digit
+    // The nine digit places of 10 head + tail, first lowest (head's
+    // eight from its own number, which the first stage has before it
+    // settles the tail), then shifted down past the leading zero places
+    // (the low zero bytes).
+    uint64_t head = eight_digit_bytes(decimal.head);
+    int lead = head != 0 ? __builtin_ctzll(head) / 8 : 8;  // tail is then not 0
+    // The trailing zero places: none when the tail is a non-zero digit,
+    // otherwise it and the top zero bytes of head (which is not 0).
+    int trail = decimal.tail != 0 ? 0 : 1 + __builtin_clzll(head | 1) / 8;
+    int count = 9 - lead - trail;  // significant digits
+    int exponent = 8 - lead + decimal.scale;  // of the first digit
     // The digits in ASCII with zeros after them (the trailing zeros of a
     // large value's fixed form among them).
-    U128 digits = ((static_cast<U128>(rest >> 56) << 64 | low) >> (8 * lead)) | kZeros;
+    U128 digits = ((static_cast<U128>(decimal.tail) << 64 | head) >> (8 * lead)) | kZeros;
     // A float's exponent is -45 to 38: two digits.
     int exponent_form = count + (count > 1 ? 1 : 0) + 4;
     if (exponent >= 0) {
