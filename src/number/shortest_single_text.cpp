@@ -92,7 +92,9 @@ SingleTextWord shortest_single_word(float value) {
     int lead = head != 0 ? __builtin_ctzll(head) / 8 : 8;  // tail is then not 0
     // The trailing zero places: none when the tail is a non-zero digit,
     // otherwise it and the top zero bytes of head (which is not 0).
-    int trail = decimal.tail != 0 ? 0 : 1 + __builtin_clzll(head | 1) / 8;
+    // (A mask: the compiler makes a branch of a select, and half the tails
+    // are 0.)
+    int trail = (1 + __builtin_clzll(head | 1) / 8) & -static_cast<int>(decimal.tail == 0);
     int count = 9 - lead - trail;  // significant digits
     int exponent = 8 - lead + decimal.scale;  // of the first digit
     // The digits in ASCII with zeros after them (the trailing zeros of a
