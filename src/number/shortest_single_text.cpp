@@ -21,17 +21,15 @@ typedef SingleTextWord U128;
 constexpr uint64_t kZeros8 = 0x3030303030303030ull;
 constexpr U128 kZeros = static_cast<U128>(kZeros8) << 64 | kZeros8;
 
-// Per place count n: the mask of the low n bytes, and a point at byte n.
+// Per byte count n: the mask of the low n bytes.
 struct TextMasks {
   U128 low[17];
-  U128 point[16];
 };
 
 constexpr TextMasks make_text_masks() {
   TextMasks masks{};
   for (int n = 0; n <= 16; n++) {
     masks.low[n] = n == 16 ? ~static_cast<U128>(0) : (static_cast<U128>(1) << (8 * n)) - 1;
-    if (n < 16) masks.point[n] = static_cast<U128>('.') << (8 * n);
   }
   return masks;
 }
@@ -64,11 +62,20 @@ constexpr bool lane_divisions_hold() {
 }
 static_assert(lane_divisions_hold(), "the lanes' divisions by 100 and by 10");
 
-// digits with a point inserted after its first `whole` bytes (the top
-// byte is lost).
+// digits with a point inserted after its first `whole` bytes (1 to 15;
+// the top byte is lost), on the 64-bit halves: the point lands in the low
+// one for every value below 10^7, so one branch spares the 128-bit masks.
 inline U128 insert_point(U128 digits, int whole) {
-  U128 after = digits & ~kTextMasks.low[whole];
-  return (digits ^ after) | after << 8 | kTextMasks.point[whole];
+  uint64_t low = static_cast<uint64_t>(digits);
+  uint64_t high = static_cast<uint64_t>(digits >> 64);
+  if (whole < 8) {
+    uint64_t keep = (1ull << (8 * whole)) - 1;
+    uint64_t new_low = (low & keep) | ((low & ~keep) << 8) | static_cast<uint64_t>('.') << (8 * whole);
+    return static_cast<U128>((high << 8) | (low >> 56)) << 64 | new_low;
+  }
+  uint64_t keep = (1ull << (8 * (whole - 8))) - 1;
+  uint64_t new_high = (high & keep) | ((high & ~keep) << 8) | static_cast<uint64_t>('.') << (8 * (whole - 8));
+  return static_cast<U128>(new_high) << 64 | low;
 }
 
 }  // namespace
