@@ -248,12 +248,14 @@ SingleDecimal shortest_single_digits(uint32_t bits) {
   bool divisible = (product_10 & 0xffff) < 6554;
   // The last digit, 10 s + tail at 10^(K+1); 0 when 100 s is in.
   uint32_t tail = product_10 >> 16;
-  // When the division was exact: one too high if floor(y) has the other
-  // parity, or on a tie (y whole) to even (10 s is even). Worked out
-  // whether needed or not, as a branch on one value in ten mispredicts.
-  SingleFloorBit y = floor_bit(two_c, phi, beta);
-  uint32_t lower = (y.odd != y_odd_if_dist) | (y.whole & tail & 1);
-  tail -= lower & divisible;
+  if (divisible && !hundred) {
+    SingleFloorBit y = floor_bit(two_c, phi, beta);
+    if (y.odd != y_odd_if_dist) {
+      tail--;
+    } else if (y.whole && (tail & 1) != 0) {
+      tail--;  // a tie, to even (10 s is even)
+    }
+  }
   tail &= hundred - 1;
   if (__builtin_expect(tail > 9, 0)) {
     // 10 or one below 0: a carry into s or a borrow from it.
