@@ -3,25 +3,29 @@
 #include "number/log_estimates.h"
 #include "number/pow10_table.h"
 
-// The interval method of shortest_digits.cpp (after Giulietti's Schubfach)
-// with a 24-bit significand: v = c 2^q, k = floor(q log10(2)), and the
-// value and the ends of the interval that reads back as v, scaled by
-// 10^-k and rounded to odd in units of 1/4. The interval is then 10^-k 2^q
-// wide in units of 1, which lies in [1, 10): at most one multiple of ten
-// lies in it, and s = floor(v 10^-k) or s + 1 does, so the candidates are
-// the multiple of ten below s, the one above, s and s + 1. A significand
-// 2^23 above the least exponent has an interval only three quarters as
-// wide (the next smaller float is half as far): when that is less than 1
-// and none of the four lies in it, the same is done one digit further, at
-// 10^-(k-1), where the interval is 7.5 to 10 wide.
+// Two methods. Every significand but 2^23 takes the main path below
+// (after Jeon's Dragonbox), one 64-bit product per float. A significand
+// 2^23 above the least exponent, whose interval is lopsided (the next
+// smaller float is half as far), takes the interval method of
+// shortest_digits.cpp (after Giulietti's Schubfach) with a 24-bit
+// significand: v = c 2^q, k = floor(q log10(2)), and the value and the
+// ends of the interval that reads back as v, scaled by 10^-k and rounded
+// to odd in units of 1/4. The interval is then 10^-k 2^q wide in units of
+// 1, which lies in [1, 10): at most one multiple of ten lies in it, and
+// s = floor(v 10^-k) or s + 1 does, so the candidates are the multiple of
+// ten below s, the one above, s and s + 1. The lopsided interval is only
+// three quarters as wide: when that is less than 1 and none of the four
+// lies in it, the same is done one digit further, at 10^-(k-1), where the
+// interval is 7.5 to 10 wide.
 //
-// The scaling is a 63-bit g, 10^-k 2^r rounded up (exact where 10^-k is,
-// k <= 0), one 64 by 64-bit product per end: the scaled value is the
-// product's top word, and its rounding to odd looks at the next 32 bits
-// only, below which g's error (under 2^-62 relative, over scaled values
-// below 2^35) lies, so that an exact integer comes out exact. That this
-// decides every float as the exact values would is not argued here but
-// checked: every one of the 2^32 bit patterns against strtof, by
+// Both scale by 64-bit powers of ten rounded up (exact where 10^-k is,
+// k <= 0), one 64 by 64-bit product per scaled value: the scaled value is
+// the product's top word, and whether it is whole (or its rounding to odd)
+// is read from the next 32 bits only, below which the power's error
+// (under 2^-62 relative, over scaled values below 2^35) lies, so that an
+// exact integer comes out exact. That this decides every float as the
+// exact values would is not argued here but checked: every one of the
+// 2^32 bit patterns against strtof, by
 // tests/differential/single_shortest_exhaustive.
 
 namespace {
