@@ -94,6 +94,56 @@ inline void decimal_follow(DecimalCounter* counter, uint64_t value) {
   counter->value = value;
 }
 
+// A count written on line after line (the cells' point numbers, msh's
+// tags) kept in a register for the length of a loop: its digits last
+// first, one a byte, each as 246 + the digit, so that adding 1 carries
+// through the nines as integer addition does. (A count in memory that has
+// one byte changed and is then read back whole waits on the store.) Up to
+// 8 digits, and never past 99999999.
+struct DecimalWord {
+  uint64_t reversed;  // 0 past the length
+  size_t length;
+};
+
+constexpr uint64_t kDecimalWordDigits = 99999999;
+
+// The word of a text of at most 8 digits.
+inline DecimalWord decimal_word(const DecimalText& text) {
+  DecimalWord word = {0, text.length};
+  for (size_t i = 0; i < text.length; i++) {
+    uint64_t digit = static_cast<unsigned char>(text.digits[text.length - 1 - i]) - '0';
+    word.reversed |= (246 + digit) << (8 * i);
+  }
+  return word;
+}
+
+inline void decimal_word_increment(DecimalWord* word) {
+  uint64_t x = word->reversed;
+  // The nines at the end (bytes of 0xff: not all eight, below 99999999)
+  // become zeros; the carry past a count of nines only is a new digit 1.
+  int nines = __builtin_ctzll(~x) / 8;
+  uint64_t next = (x + 1) | (0xf6f6f6f6f6f6f6f6ull & ((1ull << (8 * nines)) - 1));
+  if (static_cast<size_t>(nines) == word->length) {
+    next += 0xf6ull << (8 * nines);
+    word->length++;
+  }
+  word->reversed = next;
+}
+
+// The digits (8 bytes stored), first at out; returns out past them.
+inline char* put_decimal_word(char* out, const DecimalWord& word) {
+  // 246 + d - 198 is '0' + d; the bytes past the length borrow, upwards
+  // only, and are shifted out.
+  uint64_t text = __builtin_bswap64(word.reversed - 0xc6c6c6c6c6c6c6c6ull) >> (8 * (8 - word.length));
+  __builtin_memcpy(out, &text, sizeof text);
+  return out + word.length;
+}
+
+inline void decimal_text_of_word(DecimalText* text, const DecimalWord& word) {
+  put_decimal_word(text->digits, word);
+  text->length = word.length;
+}
+
 // Copies the digits to out, which needs kIntegerMax bytes (they go as one
 // fixed-size copy); returns out past the digits.
 inline char* put_decimal(char* out, const DecimalText& text) {

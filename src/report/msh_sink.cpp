@@ -64,12 +64,24 @@ void sink_wire_start(MshSink& sink, const WireCopy& copy) {
   spool_commit(spool, static_cast<size_t>(p - line));
   decimal_follow(&sink.node_tag, copy.nodes_before + 1);
   DecimalText text = sink.node_tag.text;
-  for (long k = 0; k < copy.node_count; k++) {
-    line = spool_reserve(spool);
-    p = put_decimal(line, text);
-    *p++ = '\n';
-    spool_commit(spool, static_cast<size_t>(p - line));
-    decimal_increment(&text);
+  if (copy.nodes_before + 1 + static_cast<uint64_t>(copy.node_count) <= kDecimalWordDigits) {
+    DecimalWord word = decimal_word(text);
+    for (long k = 0; k < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal_word(line, word);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_word_increment(&word);
+    }
+    decimal_text_of_word(&text, word);
+  } else {
+    for (long k = 0; k < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal(line, text);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_increment(&text);
+    }
   }
   // The next copy's first tag.
   sink.node_tag.text = text;
@@ -130,17 +142,38 @@ void sink_wire_end(MshSink& sink, const WireCopy& copy) {
   decimal_follow(&sink.element_node, copy.nodes_before + 1);
   DecimalText element = sink.element_tag.text;
   DecimalText node = sink.element_node.text;
-  for (long k = 0; k + 1 < copy.node_count; k++) {
-    line = spool_reserve(spool);
-    p = put_decimal(line, element);
-    *p++ = ' ';
-    p = put_decimal(p, node);
-    *p++ = ' ';
-    decimal_increment(&node);
-    p = put_decimal(p, node);
-    *p++ = '\n';
-    spool_commit(spool, static_cast<size_t>(p - line));
-    decimal_increment(&element);
+  uint64_t count = static_cast<uint64_t>(copy.node_count);
+  if (sink.elements + count <= kDecimalWordDigits &&
+      copy.nodes_before + count <= kDecimalWordDigits) {
+    DecimalWord element_word = decimal_word(element);
+    DecimalWord node_word = decimal_word(node);
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal_word(line, element_word);
+      *p++ = ' ';
+      p = put_decimal_word(p, node_word);
+      *p++ = ' ';
+      decimal_word_increment(&node_word);
+      p = put_decimal_word(p, node_word);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_word_increment(&element_word);
+    }
+    decimal_text_of_word(&element, element_word);
+    decimal_text_of_word(&node, node_word);
+  } else {
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal(line, element);
+      *p++ = ' ';
+      p = put_decimal(p, node);
+      *p++ = ' ';
+      decimal_increment(&node);
+      p = put_decimal(p, node);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_increment(&element);
+    }
   }
   sink.element_block_count++;
   sink.elements += static_cast<uint64_t>(copy.node_count - 1);

@@ -64,25 +64,47 @@ void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
   decimal_follow(&sink.cell_wire, copy.ordinal);
   DecimalText point = sink.first_point.text;
   const DecimalText& wire = sink.cell_wire.text;
-  for (long k = 0; k + 1 < copy.node_count; k++) {
-    char* line = spool_reserve(&sink.cells);
-    char* p = line;
-    *p++ = '2';
-    *p++ = ' ';
-    p = put_decimal(p, point);
-    *p++ = ' ';
-    decimal_increment(&point);
-    p = put_decimal(p, point);
-    *p++ = '\n';
-    spool_commit(&sink.cells, static_cast<size_t>(p - line));
-    char* number = spool_reserve(&sink.cell_wires);
-    char* q = put_decimal(number, wire);
-    *q++ = '\n';
-    spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+  uint64_t last_point = copy.nodes_before + static_cast<uint64_t>(copy.node_count - 1);
+  if (last_point <= kDecimalWordDigits) {
+    DecimalWord word = decimal_word(point);
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      char* line = spool_reserve(&sink.cells);
+      char* p = line;
+      *p++ = '2';
+      *p++ = ' ';
+      p = put_decimal_word(p, word);
+      *p++ = ' ';
+      decimal_word_increment(&word);
+      p = put_decimal_word(p, word);
+      *p++ = '\n';
+      spool_commit(&sink.cells, static_cast<size_t>(p - line));
+      char* number = spool_reserve(&sink.cell_wires);
+      char* q = put_decimal(number, wire);
+      *q++ = '\n';
+      spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+    }
+    decimal_text_of_word(&point, word);
+  } else {
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      char* line = spool_reserve(&sink.cells);
+      char* p = line;
+      *p++ = '2';
+      *p++ = ' ';
+      p = put_decimal(p, point);
+      *p++ = ' ';
+      decimal_increment(&point);
+      p = put_decimal(p, point);
+      *p++ = '\n';
+      spool_commit(&sink.cells, static_cast<size_t>(p - line));
+      char* number = spool_reserve(&sink.cell_wires);
+      char* q = put_decimal(number, wire);
+      *q++ = '\n';
+      spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+    }
   }
   // This copy's last point, the one before the next copy's first.
   sink.first_point.text = point;
-  sink.first_point.value = copy.nodes_before + static_cast<uint64_t>(copy.node_count - 1);
+  sink.first_point.value = last_point;
 }
 
 static void out_cell_types(OutStream& out, uint64_t cells) {
