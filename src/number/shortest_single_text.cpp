@@ -8,10 +8,10 @@
 
 // The second stage for a float: the text of its shortest digits, laid out
 // by the rule format_shortest() uses for a double. The text is built in a
-// 128-bit register and stored whole, without loops over the digits: the
-// nine digit places of the first stage's integer are split into bytes by
-// arithmetic on lanes of one 64-bit word, and its leading and trailing
-// zeros are counted from the zero bytes of that word.
+// 128-bit register, without loops over the digits: the eight digit places
+// of the first stage's head are split into bytes by arithmetic on lanes of
+// one 64-bit word, its tail is the ninth, and the leading and trailing
+// zeros are counted from the zero bytes.
 
 namespace {
 
