@@ -45,6 +45,13 @@ void decimal_counter_init(DecimalCounter* counter) {
   counter->value = 0;
 }
 
+void word_counter_init(WordCounter* counter) {
+  counter->word = DecimalWord{0, 0};
+  counter->value = 0;
+  counter->held = false;
+  decimal_counter_init(&counter->text);
+}
+
 void out_count(OutStream& out, uint64_t value) {
   char text[kIntegerMax];
   out_write(out, text, format_integer(static_cast<long long>(value), text));

@@ -144,11 +144,44 @@ inline void decimal_text_of_word(DecimalText* text, const DecimalWord& word) {
   text->length = word.length;
 }
 
+// A DecimalCounter held as a DecimalWord while its value fits one: for a
+// number written right after it is followed (msh's copy number, once per
+// copy and then on its lines).
+struct WordCounter {
+  DecimalWord word;
+  uint64_t value;
+  bool held;  // word is the value's
+  DecimalCounter text;  // otherwise
+};
+
+void word_counter_init(WordCounter* counter);  // at 0
+inline void word_follow(WordCounter* counter, uint64_t value) {
+  if (value > kDecimalWordDigits) {
+    counter->held = false;
+    decimal_follow(&counter->text, value);
+    return;
+  }
+  if (counter->held && value == counter->value + 1) {
+    decimal_word_increment(&counter->word);
+  } else if (!counter->held || value != counter->value) {
+    DecimalText text;
+    decimal_set(&text, value);
+    counter->word = decimal_word(text);
+  }
+  counter->held = true;
+  counter->value = value;
+}
+
 // Copies the digits to out, which needs kIntegerMax bytes (they go as one
 // fixed-size copy); returns out past the digits.
 inline char* put_decimal(char* out, const DecimalText& text) {
   __builtin_memcpy(out, text.digits, kIntegerMax);
   return out + text.length;
+}
+
+// The counter's digits at out (kIntegerMax bytes); returns out past them.
+inline char* put_counter(char* out, const WordCounter& counter) {
+  return counter.held ? put_decimal_word(out, counter.word) : put_decimal(out, counter.text.text);
 }
 
 // Output helpers for the headers written at the end.

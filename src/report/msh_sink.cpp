@@ -14,8 +14,8 @@ void msh_sink_open(MshSink& sink, const SinkSetup& setup) {
   spool_create(&sink.entities, 0, *setup.end, *setup.cap);
   sink.joined = setup.join;
   if (sink.joined) node_join_open(sink.join, *setup.end);
-  decimal_counter_init(&sink.wire);
-  decimal_counter_init(&sink.node_tag);
+  word_counter_init(&sink.wire);
+  word_counter_init(&sink.node_tag);
   decimal_counter_init(&sink.element_tag);
   decimal_counter_init(&sink.element_node);
 }
@@ -29,7 +29,7 @@ static char* put_text(char* p, const char* text) {
 static void put_element_block_head(MshSink& sink, long node_count) {
   char* line = spool_reserve(&sink.element_blocks);
   char* p = put_text(line, "1 ");
-  p = put_decimal(p, sink.wire.text);
+  p = put_counter(p, sink.wire);
   p = put_text(p, " 1 ");  // element type 1: 2-node line
   p += format_integer(node_count - 1, p);
   *p++ = '\n';
@@ -44,7 +44,7 @@ static void start_box(MshSink& sink) {
 }
 
 void sink_wire_start(MshSink& sink, const WireCopy& copy) {
-  decimal_follow(&sink.wire, copy.ordinal);
+  word_follow(&sink.wire, copy.ordinal);
   if (sink.joined) {
     // The element block's head comes first; its elements follow the nodes.
     start_box(sink);
@@ -57,15 +57,16 @@ void sink_wire_start(MshSink& sink, const WireCopy& copy) {
   Spool* spool = &sink.node_blocks;
   char* line = spool_reserve(spool);
   char* p = put_text(line, "1 ");
-  p = put_decimal(p, sink.wire.text);
+  p = put_counter(p, sink.wire);
   p = put_text(p, " 0 ");
   p += format_integer(copy.node_count, p);
   *p++ = '\n';
   spool_commit(spool, static_cast<size_t>(p - line));
-  decimal_follow(&sink.node_tag, copy.nodes_before + 1);
-  DecimalText text = sink.node_tag.text;
-  if (copy.nodes_before + 1 + static_cast<uint64_t>(copy.node_count) <= kDecimalWordDigits) {
-    DecimalWord word = decimal_word(text);
+  uint64_t first_tag = copy.nodes_before + 1;
+  uint64_t next_tag = first_tag + static_cast<uint64_t>(copy.node_count);  // the next copy's first
+  if (next_tag <= kDecimalWordDigits) {
+    word_follow(&sink.node_tag, first_tag);
+    DecimalWord word = sink.node_tag.word;
     for (long k = 0; k < copy.node_count; k++) {
       line = spool_reserve(spool);
       p = put_decimal_word(line, word);
@@ -73,8 +74,12 @@ void sink_wire_start(MshSink& sink, const WireCopy& copy) {
       spool_commit(spool, static_cast<size_t>(p - line));
       decimal_word_increment(&word);
     }
-    decimal_text_of_word(&text, word);
+    sink.node_tag.word = word;
+    sink.node_tag.value = next_tag;
   } else {
+    sink.node_tag.held = false;
+    decimal_follow(&sink.node_tag.text, first_tag);
+    DecimalText text = sink.node_tag.text.text;
     for (long k = 0; k < copy.node_count; k++) {
       line = spool_reserve(spool);
       p = put_decimal(line, text);
@@ -82,10 +87,9 @@ void sink_wire_start(MshSink& sink, const WireCopy& copy) {
       spool_commit(spool, static_cast<size_t>(p - line));
       decimal_increment(&text);
     }
+    sink.node_tag.text.text = text;
+    sink.node_tag.text.value = next_tag;
   }
-  // The next copy's first tag.
-  sink.node_tag.text = text;
-  sink.node_tag.value = copy.nodes_before + 1 + static_cast<uint64_t>(copy.node_count);
   start_box(sink);
 }
 
@@ -123,7 +127,7 @@ static char* put_bound_text(char* p, SingleTextWord word) {
 
 void sink_wire_end(MshSink& sink, const WireCopy& copy) {
   char* line = spool_reserve(&sink.entities);
-  char* p = put_decimal(line, sink.wire.text);
+  char* p = put_counter(line, sink.wire);
   if (sink.joined) {
     for (int axis = 0; axis < 3; axis++) p = put_bound(sink.texts, p, axis, sink.box_min[axis]);
     for (int axis = 0; axis < 3; axis++) p = put_bound(sink.texts, p, axis, sink.box_max[axis]);

@@ -33,8 +33,8 @@ struct MshSink {
   // The numbering: the copy's number, the tag of the first node of the
   // next node block and of the next element block's first element and
   // node. They follow on from copy to copy.
-  DecimalCounter wire;
-  DecimalCounter node_tag;
+  WordCounter wire;
+  WordCounter node_tag;
   DecimalCounter element_tag;
   DecimalCounter element_node;
   uint64_t element_block_count;  // wires of one node have none
