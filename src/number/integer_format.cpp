@@ -3,15 +3,27 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number/digit_pairs.h"
+#include "number/pow10_table.h"
 
+// The digits are counted first (the bit length times 1233 / 2^12, a
+// little over log10(2), is the count or one less), then written from the
+// last, two at a time.
 size_t format_unsigned(unsigned long long value, char* out) {
-  char reversed[kIntegerMax];
-  size_t length = 0;
-  do {
-    reversed[length++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (size_t i = 0; i < length; i++) out[i] = reversed[length - 1 - i];
+  unsigned long long odd = value | 1;  // the same count, and 1 for 0
+  int estimate = ((64 - __builtin_clzll(odd)) * 1233) >> 12;
+  size_t length = static_cast<size_t>(estimate) + (odd >= kPow10Integer[estimate]);
+  char* p = out + length;
+  while (value >= 100) {
+    p -= 2;
+    memcpy(p, kDigitPairs.text + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    memcpy(p - 2, kDigitPairs.text + 2 * value, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + value);
+  }
   return length;
 }
 

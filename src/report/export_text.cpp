@@ -3,24 +3,7 @@
 #include <cstring>
 
 void coordinate_texts_init(CoordinateTexts& texts) {
-  for (ShortestText& axis : texts.axis) axis = ShortestText{0, 0, {}};
-}
-
-size_t put_coordinate_text(CoordinateTexts& texts, int axis, double value, char* out) {
-  ShortestText* last = &texts.axis[axis];
-  float single = static_cast<float>(value);  // to nearest
-  uint32_t bits;
-  memcpy(&bits, &single, sizeof bits);
-  if (bits != last->bits || last->length == 0) {
-    // Formatted straight into out, then kept: copying the text out of the
-    // keeper right after its pieces were stored would wait on them.
-    last->bits = bits;
-    last->length = format_shortest_single(single, out);
-    memcpy(last->text, out, kSingleShortestMax);
-    return last->length;
-  }
-  memcpy(out, last->text, kSingleShortestMax);
-  return last->length;
+  for (ShortestText& axis : texts.axis) axis = ShortestText{0xffffffffu, 0};
 }
 
 size_t put_plain_input_name(const char* name, char* out, size_t room, const char* also_replaced) {
@@ -55,6 +38,18 @@ void decimal_increment(DecimalText* text) {
   memmove(text->digits + 1, text->digits, text->length);
   text->digits[0] = '1';
   text->length++;
+}
+
+void decimal_counter_init(DecimalCounter* counter) {
+  decimal_set(&counter->text, 0);
+  counter->value = 0;
+}
+
+void word_counter_init(WordCounter* counter) {
+  counter->word = DecimalWord{0, 0};
+  counter->value = 0;
+  counter->held = false;
+  decimal_counter_init(&counter->text);
 }
 
 void out_count(OutStream& out, uint64_t value) {

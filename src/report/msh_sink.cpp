@@ -14,6 +14,10 @@ void msh_sink_open(MshSink& sink, const SinkSetup& setup) {
   spool_create(&sink.entities, 0, *setup.end, *setup.cap);
   sink.joined = setup.join;
   if (sink.joined) node_join_open(sink.join, *setup.end);
+  word_counter_init(&sink.wire);
+  word_counter_init(&sink.node_tag);
+  decimal_counter_init(&sink.element_tag);
+  decimal_counter_init(&sink.element_node);
 }
 
 static char* put_text(char* p, const char* text) {
@@ -22,14 +26,12 @@ static char* put_text(char* p, const char* text) {
 }
 
 // "1 TAG 1 COUNT": the head of a copy's block of 2-node line elements.
-static void put_element_block_head(MshSink& sink, const DecimalText& wire, long node_count) {
-  DecimalText text;
+static void put_element_block_head(MshSink& sink, long node_count) {
   char* line = spool_reserve(&sink.element_blocks);
   char* p = put_text(line, "1 ");
-  p = put_decimal(p, wire);
+  p = put_counter(p, sink.wire);
   p = put_text(p, " 1 ");  // element type 1: 2-node line
-  decimal_set(&text, static_cast<uint64_t>(node_count - 1));
-  p = put_decimal(p, text);
+  p += format_integer(node_count - 1, p);
   *p++ = '\n';
   spool_commit(&sink.element_blocks, static_cast<size_t>(p - line));
 }
@@ -42,35 +44,51 @@ static void start_box(MshSink& sink) {
 }
 
 void sink_wire_start(MshSink& sink, const WireCopy& copy) {
+  word_follow(&sink.wire, copy.ordinal);
   if (sink.joined) {
     // The element block's head comes first; its elements follow the nodes.
     start_box(sink);
     sink.previous = kJoinEmpty;
     if (copy.node_count < 2) return;
-    DecimalText wire;
-    decimal_set(&wire, copy.ordinal);
-    put_element_block_head(sink, wire, copy.node_count);
+    put_element_block_head(sink, copy.node_count);
     sink.element_block_count++;
     return;
   }
   Spool* spool = &sink.node_blocks;
-  DecimalText text;
-  decimal_set(&text, copy.ordinal);
   char* line = spool_reserve(spool);
   char* p = put_text(line, "1 ");
-  p = put_decimal(p, text);
+  p = put_counter(p, sink.wire);
   p = put_text(p, " 0 ");
-  decimal_set(&text, static_cast<uint64_t>(copy.node_count));
-  p = put_decimal(p, text);
+  p += format_integer(copy.node_count, p);
   *p++ = '\n';
   spool_commit(spool, static_cast<size_t>(p - line));
-  decimal_set(&text, copy.nodes_before + 1);
-  for (long k = 0; k < copy.node_count; k++) {
-    line = spool_reserve(spool);
-    p = put_decimal(line, text);
-    *p++ = '\n';
-    spool_commit(spool, static_cast<size_t>(p - line));
-    decimal_increment(&text);
+  uint64_t first_tag = copy.nodes_before + 1;
+  uint64_t next_tag = first_tag + static_cast<uint64_t>(copy.node_count);  // the next copy's first
+  if (next_tag <= kDecimalWordDigits) {
+    word_follow(&sink.node_tag, first_tag);
+    DecimalWord word = sink.node_tag.word;
+    for (long k = 0; k < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal_word(line, word);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_word_increment(&word);
+    }
+    sink.node_tag.word = word;
+    sink.node_tag.value = next_tag;
+  } else {
+    sink.node_tag.held = false;
+    decimal_follow(&sink.node_tag.text, first_tag);
+    DecimalText text = sink.node_tag.text.text;
+    for (long k = 0; k < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal(line, text);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_increment(&text);
+    }
+    sink.node_tag.text.text = text;
+    sink.node_tag.text.value = next_tag;
   }
   start_box(sink);
 }
@@ -94,44 +112,80 @@ void msh_node_joined(MshSink& sink, double x, double y, double z) {
   sink.previous = index;
 }
 
-// Through the coordinate cache: the bounds of a wire are often the values
-// of its last node.
+// Joined, through the coordinate cache: the bounds of a wire are often the
+// values of its last node.
 static char* put_bound(CoordinateTexts& texts, char* p, int axis, double value) {
   *p++ = ' ';
   return p + put_coordinate_text(texts, axis, value, p);
 }
 
+static char* put_bound_text(char* p, SingleTextWord word) {
+  *p++ = ' ';
+  __builtin_memcpy(p, &word, sizeof word);
+  return p + single_word_length(word);
+}
+
 void sink_wire_end(MshSink& sink, const WireCopy& copy) {
-  DecimalText wire;
-  decimal_set(&wire, copy.ordinal);
   char* line = spool_reserve(&sink.entities);
-  char* p = put_decimal(line, wire);
-  for (int axis = 0; axis < 3; axis++) p = put_bound(sink.texts, p, axis, sink.box_min[axis]);
-  for (int axis = 0; axis < 3; axis++) p = put_bound(sink.texts, p, axis, sink.box_max[axis]);
+  char* p = put_counter(line, sink.wire);
+  if (sink.joined) {
+    for (int axis = 0; axis < 3; axis++) p = put_bound(sink.texts, p, axis, sink.box_min[axis]);
+    for (int axis = 0; axis < 3; axis++) p = put_bound(sink.texts, p, axis, sink.box_max[axis]);
+  } else {
+    for (int side = 0; side < 2; side++) {
+      for (int axis = 0; axis < 3; axis++) p = put_bound_text(p, sink.box_text[side][axis]);
+    }
+  }
   p = put_text(p, " 0 0\n");  // no physical groups, no bounding points
   spool_commit(&sink.entities, static_cast<size_t>(p - line));
   if (copy.node_count < 2 || sink.joined) return;
 
   Spool* spool = &sink.element_blocks;
-  put_element_block_head(sink, wire, copy.node_count);
-  DecimalText element;
-  decimal_set(&element, sink.elements + 1);
-  DecimalText node;
-  decimal_set(&node, copy.nodes_before + 1);
-  for (long k = 0; k + 1 < copy.node_count; k++) {
-    line = spool_reserve(spool);
-    p = put_decimal(line, element);
-    *p++ = ' ';
-    p = put_decimal(p, node);
-    *p++ = ' ';
-    decimal_increment(&node);
-    p = put_decimal(p, node);
-    *p++ = '\n';
-    spool_commit(spool, static_cast<size_t>(p - line));
-    decimal_increment(&element);
+  put_element_block_head(sink, copy.node_count);
+  decimal_follow(&sink.element_tag, sink.elements + 1);
+  decimal_follow(&sink.element_node, copy.nodes_before + 1);
+  DecimalText element = sink.element_tag.text;
+  DecimalText node = sink.element_node.text;
+  uint64_t count = static_cast<uint64_t>(copy.node_count);
+  if (sink.elements + count <= kDecimalWordDigits &&
+      copy.nodes_before + count <= kDecimalWordDigits) {
+    DecimalWord element_word = decimal_word(element);
+    DecimalWord node_word = decimal_word(node);
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal_word(line, element_word);
+      *p++ = ' ';
+      p = put_decimal_word(p, node_word);
+      *p++ = ' ';
+      decimal_word_increment(&node_word);
+      p = put_decimal_word(p, node_word);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_word_increment(&element_word);
+    }
+    decimal_text_of_word(&element, element_word);
+    decimal_text_of_word(&node, node_word);
+  } else {
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      line = spool_reserve(spool);
+      p = put_decimal(line, element);
+      *p++ = ' ';
+      p = put_decimal(p, node);
+      *p++ = ' ';
+      decimal_increment(&node);
+      p = put_decimal(p, node);
+      *p++ = '\n';
+      spool_commit(spool, static_cast<size_t>(p - line));
+      decimal_increment(&element);
+    }
   }
   sink.element_block_count++;
   sink.elements += static_cast<uint64_t>(copy.node_count - 1);
+  // Where they stand now: the next element's tag, this copy's last node.
+  sink.element_tag.text = element;
+  sink.element_tag.value = sink.elements + 1;
+  sink.element_node.text = node;
+  sink.element_node.value = copy.nodes_before + static_cast<uint64_t>(copy.node_count);
 }
 
 // "BLOCKS COUNT MIN MAX": tags run from 1 to COUNT; with no elements (every

@@ -24,44 +24,50 @@ void nec_sink_open(NecSink& sink, const SinkSetup& setup) {
   // The command line refuses a radius that is 0 or infinite in single.
   sink.radius_length =
       format_shortest_single(static_cast<float>(setup.radius), sink.radius_text);
-  sink.previous_length = 0;
+  sink.has_previous = false;
   sink.wire_has_cards = false;
+}
+
+static char* put_point(CoordinateTexts& texts, char* p, double x, double y, double z) {
+  p += put_coordinate_text(texts, 0, x, p);
+  *p++ = ' ';
+  p += put_coordinate_text(texts, 1, y, p);
+  *p++ = ' ';
+  return p + put_coordinate_text(texts, 2, z, p);
 }
 
 void sink_node(NecSink& sink, const WireCopy&, double x, double y, double z, int16_t) {
   if (!sink.wire_has_cards) return;
-  char point[kNecPointMax + kSingleShortestMax];
-  char* q = point;
-  q += put_coordinate_text(sink.texts, 0, x, q);
-  *q++ = ' ';
-  q += put_coordinate_text(sink.texts, 1, y, q);
-  *q++ = ' ';
-  q += put_coordinate_text(sink.texts, 2, z, q);
-  size_t point_length = static_cast<size_t>(q - point);
-  if (sink.previous_length != 0) {
-    char* line = spool_reserve(&sink.cards);
-    char* p = line;
-    *p++ = 'G';
-    *p++ = 'W';
-    *p++ = ' ';
-    p = put_decimal(p, sink.tag);
-    *p++ = ' ';
-    *p++ = '1';
-    *p++ = ' ';
-    // Fixed-size copies: a copy of varying length is a library call.
-    __builtin_memcpy(p, sink.previous, sizeof sink.previous);
-    p += sink.previous_length;
-    *p++ = ' ';
-    __builtin_memcpy(p, point, sizeof point);
-    p += point_length;
-    *p++ = ' ';
-    __builtin_memcpy(p, sink.radius_text, kSingleShortestMax);
-    p += sink.radius_length;
-    *p++ = '\n';
-    spool_commit(&sink.cards, static_cast<size_t>(p - line));
+  char* line = spool_reserve(&sink.cards);
+  if (!sink.has_previous) {
+    // The first end of the wire's first card: its texts go to the cache
+    // alone (made in the block's room, which the next card overwrites).
+    put_point(sink.texts, line, x, y, z);
+    sink.has_previous = true;
+    return;
   }
-  __builtin_memcpy(sink.previous, point, sizeof point);
-  sink.previous_length = point_length;
+  char* p = line;
+  *p++ = 'G';
+  *p++ = 'W';
+  *p++ = ' ';
+  p = put_decimal(p, sink.tag);
+  *p++ = ' ';
+  *p++ = '1';
+  *p++ = ' ';
+  // The first end from the cache, which holds the previous node's texts;
+  // the second made through it. Each text is stored whole, as a word.
+  for (int axis = 0; axis < 3; axis++) {
+    const SingleTextWord& word = sink.texts.axis[axis].word;
+    __builtin_memcpy(p, &word, sizeof word);
+    p += single_word_length(word);
+    *p++ = ' ';
+  }
+  p = put_point(sink.texts, p, x, y, z);
+  *p++ = ' ';
+  __builtin_memcpy(p, sink.radius_text, kSingleShortestMax);
+  p += sink.radius_length;
+  *p++ = '\n';
+  spool_commit(&sink.cards, static_cast<size_t>(p - line));
 }
 
 void sink_finish(NecSink& sink, const MeshCounts&) {

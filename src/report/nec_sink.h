@@ -47,9 +47,9 @@ struct NecSink {
   char radius_text[kSingleShortestMax];
   size_t radius_length;
   DecimalText tag;
-  // The text of the wire's previous node: the first end of the next card.
-  char previous[kNecPointMax + kSingleShortestMax];
-  size_t previous_length;
+  // Whether the wire has had a node: the texts of its coordinates, in the
+  // cache, are then the first end of the next card.
+  bool has_previous;
   bool wire_has_cards;  // a wire of one node has no card
 };
 
@@ -57,7 +57,7 @@ void nec_sink_open(NecSink& sink, const SinkSetup& setup);
 
 inline void sink_wire_start(NecSink& sink, const WireCopy& copy) {
   decimal_set(&sink.tag, copy.ordinal);
-  sink.previous_length = 0;
+  sink.has_previous = false;
   sink.wire_has_cards = copy.node_count > 1;
 }
 

@@ -13,6 +13,8 @@ void vtk_sink_open(VtkSink& sink, const SinkSetup& setup) {
   spool_create(&sink.cell_wires, 0, *setup.end, *setup.cap);
   sink.joined = setup.join;
   if (sink.joined) node_join_open(sink.join, *setup.end);
+  decimal_counter_init(&sink.cell_wire);
+  decimal_counter_init(&sink.first_point);
 }
 
 // "2 A B" and the wire's number: one cell.
@@ -58,26 +60,51 @@ void vtk_node_joined(VtkSink& sink, double x, double y, double z) {
 // from 0 in their order, so node n of the run is point n - 1.
 void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
   if (sink.joined) return;  // its cells are written
-  DecimalText point;
-  decimal_set(&point, copy.nodes_before);
-  DecimalText wire;
-  decimal_set(&wire, copy.ordinal);
-  for (long k = 0; k + 1 < copy.node_count; k++) {
-    char* line = spool_reserve(&sink.cells);
-    char* p = line;
-    *p++ = '2';
-    *p++ = ' ';
-    p = put_decimal(p, point);
-    *p++ = ' ';
-    decimal_increment(&point);
-    p = put_decimal(p, point);
-    *p++ = '\n';
-    spool_commit(&sink.cells, static_cast<size_t>(p - line));
-    char* number = spool_reserve(&sink.cell_wires);
-    char* q = put_decimal(number, wire);
-    *q++ = '\n';
-    spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+  decimal_follow(&sink.first_point, copy.nodes_before);
+  decimal_follow(&sink.cell_wire, copy.ordinal);
+  DecimalText point = sink.first_point.text;
+  const DecimalText& wire = sink.cell_wire.text;
+  uint64_t last_point = copy.nodes_before + static_cast<uint64_t>(copy.node_count - 1);
+  if (last_point <= kDecimalWordDigits) {
+    DecimalWord word = decimal_word(point);
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      char* line = spool_reserve(&sink.cells);
+      char* p = line;
+      *p++ = '2';
+      *p++ = ' ';
+      p = put_decimal_word(p, word);
+      *p++ = ' ';
+      decimal_word_increment(&word);
+      p = put_decimal_word(p, word);
+      *p++ = '\n';
+      spool_commit(&sink.cells, static_cast<size_t>(p - line));
+      char* number = spool_reserve(&sink.cell_wires);
+      char* q = put_decimal(number, wire);
+      *q++ = '\n';
+      spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+    }
+    decimal_text_of_word(&point, word);
+  } else {
+    for (long k = 0; k + 1 < copy.node_count; k++) {
+      char* line = spool_reserve(&sink.cells);
+      char* p = line;
+      *p++ = '2';
+      *p++ = ' ';
+      p = put_decimal(p, point);
+      *p++ = ' ';
+      decimal_increment(&point);
+      p = put_decimal(p, point);
+      *p++ = '\n';
+      spool_commit(&sink.cells, static_cast<size_t>(p - line));
+      char* number = spool_reserve(&sink.cell_wires);
+      char* q = put_decimal(number, wire);
+      *q++ = '\n';
+      spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+    }
   }
+  // This copy's last point, the one before the next copy's first.
+  sink.first_point.text = point;
+  sink.first_point.value = last_point;
 }
 
 static void out_cell_types(OutStream& out, uint64_t cells) {

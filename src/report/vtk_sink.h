@@ -31,6 +31,10 @@ struct VtkSink {
   NodeJoin join;
   uint32_t previous;  // the index of the copy's node before
   DecimalText wire;   // the copy's number
+  // Without --join: the copy's number and its first point's index, which
+  // follow on from copy to copy.
+  DecimalCounter cell_wire;
+  DecimalCounter first_point;
 };
 
 void vtk_sink_open(VtkSink& sink, const SinkSetup& setup);
