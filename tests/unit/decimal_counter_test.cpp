@@ -39,3 +39,18 @@ TEST(DecimalWord, CountsLikeTheLibrary) {
     EXPECT_EQ(std::string(back.digits, back.length), library_text(value));
   }
 }
+
+// The counter the msh loops follow: held in a register up to the bound,
+// then as a memory text, with a jump and a repeat on either side of it.
+TEST(WordCounter, FollowsAcrossTheBound) {
+  const uint64_t kValues[] = {1,        2,         2,         17,        99999997, 99999998,
+                              99999999, 100000000, 100000001, 100000001, 123456789, 5};
+  WordCounter counter;
+  word_counter_init(&counter);
+  for (uint64_t value : kValues) {
+    word_follow(&counter, value);
+    char out[32];
+    std::string text(out, static_cast<size_t>(put_counter(out, counter) - out));
+    EXPECT_EQ(text, library_text(value));
+  }
+}
