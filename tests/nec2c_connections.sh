@@ -32,7 +32,7 @@
 # them: a junction is a group of joined nodes that holds a wire end (two
 # wires joined at inner nodes only make none); a free end is joined to no
 # other wire and does not close its own wire; an end on another node of
-# its own wire stays free, since the check compares no wire with itself.
+# its own wire stays free, since the check joins no wire with itself.
 set -u
 if [ $# -ne 3 ]; then
   echo "usage: $0 WIREMESH COUNT SEED" >&2
@@ -304,7 +304,7 @@ for model in "$work"/models/*.txt; do
           if (!a && !b) continue
           n = node(s, e); m = node(t, f)
           if (tag[s] == tag[t] && !(end_of(n) >= 0 && end_of(m) >= 0)) {
-            # A wire on its own node: the check compares no wire with
+            # A wire on its own node: the check joins no wire with
             # itself, so for it this end stays free.
             if (a && b) self++
           } else if (a && b) { joined[n, m] = joined[m, n] = 1; link[n] = link[n] " " m; link[m] = link[m] " " n }

@@ -1,8 +1,8 @@
 // A model check's geometric findings, over all copies at once: where wire
-// ends nearly meet, an end lands on another wire's segment between its
-// nodes, segments cross, overlap or lie closer than their radii allow,
-// and whole wires repeat; then the junctions, free ends and connected
-// parts for the summary.
+// ends nearly meet, an end lands on a segment between its nodes, segments
+// cross, overlap or lie closer than their radii allow (of two wires, or
+// of one wire two spans or more apart), and whole wires repeat; then the
+// junctions, free ends and connected parts for the summary.
 //
 // Two segment ends are joined as the solver joins them: when
 // |dx|+|dy|+|dz| is at most 0.001 times the segment's length. The solver
@@ -505,9 +505,10 @@ static void join(Geometry& g, uint64_t a, uint64_t wa, int ea, uint64_t b, uint6
 
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
 // later than ws in the run: what is found is said at wt. ls, lt: their
-// lengths.
+// lengths. own: two segments of one wire (t the later), whose nodes are
+// neither joined nor a near miss here.
 static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64_t wt,
-                         uint64_t t, double lt) {
+                         uint64_t t, double lt, bool own) {
   GeometryStore& store = *g.store;
   const double* a[2] = {store.node[s], store.node[s + 1]};
   const double* b[2] = {store.node[t], store.node[t + 1]};
@@ -517,6 +518,7 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64
   int ends_t[2] = {end_of(store, t), end_of(store, t + 1)};
   if (g.finding_count == kMaxFindings) {
     // No more findings are kept: only the joints are still to be known.
+    if (own) return;
     for (int i = 0; i < 2; i++) {
       for (int j = 0; j < 2; j++) {
         if (taxicab(a[i], b[j]) <= kJoinFactor * shorter) {
@@ -531,6 +533,12 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64
   for (int i = 0; i < 2; i++) {
     for (int j = 0; j < 2; j++) {
       double node_gap = taxicab(a[i], b[j]);
+      if (own) {
+        // Nodes of one wire close together are the solver's to join, or
+        // its own ends' (look_at_own_ends): no joint or near miss here.
+        if (node_gap <= kNearFactor * shorter) close_nodes = true;
+        continue;
+      }
       int end_s = ends_s[i];
       int end_t = ends_t[j];
       if (node_gap <= kJoinFactor * shorter) {
@@ -599,9 +607,10 @@ static void look_at_pair(Geometry& g, uint64_t ws, uint64_t s, double ls, uint64
   if (g.radius > 0 && gap < 2 * g.radius) note(g, kSurface, wt, t, s, -1, gap);
 }
 
-// A wire's last node against its first, which the neighbour search never
-// compares (segments of one wire are not): a loop that was meant to close
-// and does not, or closes from one side only.
+// A wire's last node against its first, which the neighbour search does
+// not join or measure (within one wire it looks only for crossings,
+// ends between nodes, overlaps and surfaces): a loop that was meant to
+// close and does not, or closes from one side only.
 static void look_at_own_ends(Geometry& g, uint64_t w) {
   const GeometryStore& store = *g.store;
   uint64_t first = store.wire[w].first_node;
@@ -676,13 +685,28 @@ static void compare(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t t) 
   if (far_apart(r, c, d)) return;
   uint64_t wt = neighbour_wire(g, t);
   double lt = distance(c, d);
-  if (wt > ws) {
+  if (wt == ws) {
+    if (s < t) {
+      look_at_pair(g, ws, s, r.length, ws, t, lt, true);
+    } else {
+      look_at_pair(g, ws, t, lt, ws, s, r.length, true);
+    }
+  } else if (wt > ws) {
     if (same_segment(store, s, t, r.length, lt)) store.wire[wt].overlaps++;
-    look_at_pair(g, ws, s, r.length, wt, t, lt);
+    look_at_pair(g, ws, s, r.length, wt, t, lt, false);
   } else {
     if (same_segment(store, t, s, lt, r.length)) store.wire[ws].overlaps++;
-    look_at_pair(g, wt, t, lt, ws, s, r.length);
+    look_at_pair(g, wt, t, lt, ws, s, r.length, false);
   }
+}
+
+// Whether segment t of s's own wire may be compared with it: only in
+// spans at least two apart. A span's segments lie on one line, and two
+// spans that meet are two rays from their vertex, which cross nowhere
+// else (folded back onto each other they are left alone).
+static bool own_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
+  int a = store.span[s + 1], b = store.span[t + 1];
+  return a > b + 1 || b > a + 1;
 }
 
 // The findings a pair can add at most: one for each two nodes, one more.
@@ -736,7 +760,8 @@ static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_
             if (++reads > kQuickReads) return false;
             // Its own wire's segments, often most of the block, first.
             uint64_t t = *entry & kNodeMask;
-            if (t >= own_first && t <= own_last) continue;
+            bool own_wire = t >= own_first && t <= own_last;
+            if (own_wire && !own_apart(store, s, t)) continue;
             if (level == own && t <= s) continue;
             uint64_t local = *entry >> kNodeBits;
             long x = bx * kSide + static_cast<long>(local >> (2 * kBlockBits) & kLow);
@@ -746,6 +771,7 @@ static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_
                 z > high[2]) {
               continue;
             }
+            if (own_wire && far_apart(r, store.node[t], store.node[t + 1])) continue;
             if (count == kMaxNeighbours) return false;
             found[count++] = t;
           }
@@ -799,7 +825,7 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   r.length = distance(a, b);
   r.far = std::max(kNearFactor * r.length, 2 * g.radius);
   r.magnitude = magnitude_of(a, b);
-  // The nodes of its own wire: never compared.
+  // The nodes of its own wire: compared only beyond its own span.
   uint64_t own_first = store.wire[ws].first_node;
   uint64_t own_last = wire_end_node(store, ws);
   int own = level_of(g, extent_of(g, r.length));
@@ -851,7 +877,10 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
             if (level == own) entry = first_after(entry, index_end, cell << kNodeBits | s);
             for (; entry < index_end && (*entry >> kNodeBits) == cell; entry++) {
               uint64_t t = *entry & kNodeMask;
-              if (t >= own_first && t <= own_last) continue;
+              if (t >= own_first && t <= own_last &&
+                  (!own_apart(store, s, t) || far_apart(r, store.node[t], store.node[t + 1]))) {
+                continue;
+              }
               // Indexed segments are all usable.
               if (++looked > kMaxNeighbours) {
                 if (g.crowded++ == 0) g.first_crowded = s;
