@@ -700,6 +700,21 @@ static void compare(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_t t) 
   }
 }
 
+// The cells of one level that segment AB's reach covers, low to high on
+// each axis; false when they are too many to tell apart once wrapped
+// (wrapped cells must not meet themselves again).
+static bool cells_in_reach(const Geometry& g, const double* a, const double* b, double reach,
+                           int level, long* low, long* high) {
+  double size = cell_size(g, level);
+  double margin = reach + size / 2;
+  for (int k = 0; k < 3; k++) {
+    low[k] = cell_of(std::min(a[k], b[k]) - margin, size);
+    high[k] = cell_of(std::max(a[k], b[k]) + margin, size);
+    if (high[k] - low[k] + 1 >= kMaxCellsPerAxis) return false;
+  }
+  return true;
+}
+
 // Whether segment t of s's own wire may be compared with it: only in
 // spans at least two apart. A span's segments lie on one line, and two
 // spans that meet are two rays from their vertex, which cross nowhere
@@ -735,16 +750,8 @@ static bool look_quickly(Geometry& g, Reach& r, uint64_t s, uint64_t ws, uint64_
   unsigned reads = 0;
   for (int level = own; level < kLevels; level++) {
     if ((g.levels_used >> level & 1) == 0) continue;
-    double size = cell_size(g, level);
     long low[3], high[3];
-    bool too_wide = false;
-    for (int k = 0; k < 3; k++) {
-      double margin = reach + size / 2;
-      low[k] = cell_of(std::min(a[k], b[k]) - margin, size);
-      high[k] = cell_of(std::max(a[k], b[k]) + margin, size);
-      if (high[k] - low[k] + 1 >= kMaxCellsPerAxis) too_wide = true;
-    }
-    if (too_wide) continue;
+    if (!cells_in_reach(g, a, b, reach, level, low, high)) continue;
     for (int k = 0; k < 3; k++) {
       if ((high[k] >> kBlockBits) - (low[k] >> kBlockBits) > 1) return false;
     }
@@ -844,17 +851,8 @@ static void look_around(Geometry& g, uint64_t s, uint64_t ws) {
   unsigned looked = 0;
   for (int level = own; level < kLevels; level++) {
     if ((g.levels_used >> level & 1) == 0) continue;  // no segment there
-    double size = cell_size(g, level);
     long low[3], high[3];
-    bool too_wide = false;
-    for (int k = 0; k < 3; k++) {
-      double margin = reach + size / 2;
-      low[k] = cell_of(std::min(a[k], b[k]) - margin, size);
-      high[k] = cell_of(std::max(a[k], b[k]) + margin, size);
-      // Wrapped cells must not meet themselves again.
-      if (high[k] - low[k] + 1 >= kMaxCellsPerAxis) too_wide = true;
-    }
-    if (too_wide) continue;
+    if (!cells_in_reach(g, a, b, reach, level, low, high)) continue;
     for (long x = low[0]; x <= high[0]; x++) {
       for (long y = low[1]; y <= high[1]; y++) {
         // Past an occupied cell of the column the next cells, if any, start

@@ -125,6 +125,23 @@ static char* put_bound_text(char* p, SingleTextWord word) {
   return p + single_word_length(word);
 }
 
+// A copy's elements, "E N N+1"; both counts end past the last.
+template <typename Count>
+static void write_elements(Spool* spool, Count& element, Count& node, long node_count) {
+  for (long k = 0; k + 1 < node_count; k++) {
+    char* line = spool_reserve(spool);
+    char* p = put_count_text(line, element);
+    *p++ = ' ';
+    p = put_count_text(p, node);
+    *p++ = ' ';
+    count_up(&node);
+    p = put_count_text(p, node);
+    *p++ = '\n';
+    spool_commit(spool, static_cast<size_t>(p - line));
+    count_up(&element);
+  }
+}
+
 void sink_wire_end(MshSink& sink, const WireCopy& copy) {
   char* line = spool_reserve(&sink.entities);
   char* p = put_counter(line, sink.wire);
@@ -151,33 +168,11 @@ void sink_wire_end(MshSink& sink, const WireCopy& copy) {
       copy.nodes_before + count <= kDecimalWordDigits) {
     DecimalWord element_word = decimal_word(element);
     DecimalWord node_word = decimal_word(node);
-    for (long k = 0; k + 1 < copy.node_count; k++) {
-      line = spool_reserve(spool);
-      p = put_decimal_word(line, element_word);
-      *p++ = ' ';
-      p = put_decimal_word(p, node_word);
-      *p++ = ' ';
-      decimal_word_increment(&node_word);
-      p = put_decimal_word(p, node_word);
-      *p++ = '\n';
-      spool_commit(spool, static_cast<size_t>(p - line));
-      decimal_word_increment(&element_word);
-    }
+    write_elements(spool, element_word, node_word, copy.node_count);
     decimal_text_of_word(&element, element_word);
     decimal_text_of_word(&node, node_word);
   } else {
-    for (long k = 0; k + 1 < copy.node_count; k++) {
-      line = spool_reserve(spool);
-      p = put_decimal(line, element);
-      *p++ = ' ';
-      p = put_decimal(p, node);
-      *p++ = ' ';
-      decimal_increment(&node);
-      p = put_decimal(p, node);
-      *p++ = '\n';
-      spool_commit(spool, static_cast<size_t>(p - line));
-      decimal_increment(&element);
-    }
+    write_elements(spool, element, node, copy.node_count);
   }
   sink.element_block_count++;
   sink.elements += static_cast<uint64_t>(copy.node_count - 1);

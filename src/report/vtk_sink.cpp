@@ -58,6 +58,27 @@ void vtk_node_joined(VtkSink& sink, double x, double y, double z) {
 
 // A cell joins two consecutive points of the wire; VTK numbers the points
 // from 0 in their order, so node n of the run is point n - 1.
+// A copy's cells, "2 P P+1", and their wire numbers; point ends past the last.
+template <typename Count>
+static void write_cells(VtkSink& sink, Count& point, const DecimalText& wire, long node_count) {
+  for (long k = 0; k + 1 < node_count; k++) {
+    char* line = spool_reserve(&sink.cells);
+    char* p = line;
+    *p++ = '2';
+    *p++ = ' ';
+    p = put_count_text(p, point);
+    *p++ = ' ';
+    count_up(&point);
+    p = put_count_text(p, point);
+    *p++ = '\n';
+    spool_commit(&sink.cells, static_cast<size_t>(p - line));
+    char* number = spool_reserve(&sink.cell_wires);
+    char* q = put_decimal(number, wire);
+    *q++ = '\n';
+    spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
+  }
+}
+
 void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
   if (sink.joined) return;  // its cells are written
   decimal_follow(&sink.first_point, copy.nodes_before);
@@ -67,40 +88,10 @@ void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
   uint64_t last_point = copy.nodes_before + static_cast<uint64_t>(copy.node_count - 1);
   if (last_point <= kDecimalWordDigits) {
     DecimalWord word = decimal_word(point);
-    for (long k = 0; k + 1 < copy.node_count; k++) {
-      char* line = spool_reserve(&sink.cells);
-      char* p = line;
-      *p++ = '2';
-      *p++ = ' ';
-      p = put_decimal_word(p, word);
-      *p++ = ' ';
-      decimal_word_increment(&word);
-      p = put_decimal_word(p, word);
-      *p++ = '\n';
-      spool_commit(&sink.cells, static_cast<size_t>(p - line));
-      char* number = spool_reserve(&sink.cell_wires);
-      char* q = put_decimal(number, wire);
-      *q++ = '\n';
-      spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
-    }
+    write_cells(sink, word, wire, copy.node_count);
     decimal_text_of_word(&point, word);
   } else {
-    for (long k = 0; k + 1 < copy.node_count; k++) {
-      char* line = spool_reserve(&sink.cells);
-      char* p = line;
-      *p++ = '2';
-      *p++ = ' ';
-      p = put_decimal(p, point);
-      *p++ = ' ';
-      decimal_increment(&point);
-      p = put_decimal(p, point);
-      *p++ = '\n';
-      spool_commit(&sink.cells, static_cast<size_t>(p - line));
-      char* number = spool_reserve(&sink.cell_wires);
-      char* q = put_decimal(number, wire);
-      *q++ = '\n';
-      spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
-    }
+    write_cells(sink, point, wire, copy.node_count);
   }
   // This copy's last point, the one before the next copy's first.
   sink.first_point.text = point;
