@@ -30,6 +30,7 @@
 
 #include "check/check_observer.h"
 #include "check/finding_line.h"
+#include "check/geometry_finding.h"
 #include "check/model_check.h"
 
 constexpr double kJoinFactor = 1e-3;  // the solver's: of a segment's length
@@ -44,26 +45,6 @@ constexpr size_t kMaxFindings = 1 << 16;  // kept to be said; more are counted
 // closer than their length) would otherwise cost the square of its size.
 constexpr unsigned kMaxNeighbours = 32;
 
-enum GeometryKind : uint8_t {
-  kNearMiss,
-  kOneSided,
-  kOnSegment,
-  kCrossing,
-  kOverlap,
-  kDuplicate,
-  kSurface,
-  kJunctionStep,
-};
-
-struct GeometryFinding {
-  uint32_t place;   // the group it is said in: its wire's place
-  uint32_t wire;    // index of the wire it is said at
-  uint32_t node;    // its own node (an end) or segment (its first node)
-  uint32_t other;   // the other wire's node or segment
-  uint8_t kind;
-  uint8_t end;      // 0 or 1 for an end's finding
-  double value;     // a distance, or a length
-};
 
 // The cells looked up last, by the low 3 bits of each coordinate: the
 // cells a segment looks at, and most of those of the next segment along
@@ -100,23 +81,6 @@ struct Geometry {
 };
 
 // --- Wires and segments ---
-
-static uint64_t wire_end_node(const GeometryStore& store, uint64_t w) {
-  return (w + 1 < store.wires ? store.wire[w + 1].first_node : store.nodes) - 1;
-}
-
-static uint64_t wire_of_node(const GeometryStore& store, uint64_t node) {
-  uint64_t low = 0, high = store.wires;  // the last wire whose first node is <= node
-  while (high - low > 1) {
-    uint64_t middle = (low + high) / 2;
-    if (store.wire[middle].first_node <= node) {
-      low = middle;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
-}
 
 // The wire of neighbour t: a cell's neighbours come in the order of their
 // nodes, often of consecutive wires, so a few steps on from the last one
@@ -901,188 +865,6 @@ static uint64_t segments_of(const GeometryStore& store, uint64_t w) {
   return wire_end_node(store, w) - store.wire[w].first_node;
 }
 
-static InputPlace finding_place(const GeometryStore& store, const GeometryFinding& f) {
-  const StoredWire& wire = store.wire[f.wire];
-  if (wire.flags & kWireRepeat) return stored_place(store.place[wire.place]);
-  int vertex;
-  if (f.kind == kNearMiss || f.kind == kOnSegment) {
-    vertex = f.end == 0 ? 0 : wire.vertices - 1;
-  } else if (f.kind == kDuplicate) {
-    vertex = 0;
-  } else if (f.kind == kOneSided) {
-    vertex = store.span[f.node];  // a node: the vertex it is, or its span's last
-  } else {
-    vertex = store.span[f.node + 1];  // the span's last vertex
-  }
-  return stored_place(store.place[wire.place + vertex]);
-}
-
-static void put_wire(Line& line, const GeometryStore& store, uint64_t w) {
-  line_text(line, "wire ");
-  line_integer(line, store.wire[w].wire_number);
-  if (store.wire[w].flags & kWireRepeat) {
-    uint64_t first = w;
-    while (first > 0 && store.wire[first - 1].place == store.wire[w].place) first--;
-    line_text(line, " (copy ");
-    line_integer(line, static_cast<long long>(w - first + 1));
-    line_text(line, " of its repeat record)");
-  }
-}
-
-static void put_span(Line& line, const GeometryStore& store, uint64_t segment) {
-  line_text(line, "span ");
-  line_integer(line, store.span[segment + 1]);
-  line_text(line, " of ");
-  put_wire(line, store, wire_of_node(store, segment));
-}
-
-static void put_node_point(Line& line, const GeometryStore& store, uint64_t node) {
-  put_point(line, store.node[node][0], store.node[node][1], store.node[node][2]);
-}
-
-static void say(Geometry& g, const GeometryFinding& f, unsigned long long more) {
-  const GeometryStore& store = *g.store;
-  CheckObserver& check = *g.check;
-  Line line;
-  start_finding(check, line, finding_place(store, f), false);
-  switch (f.kind) {
-    case kNearMiss:
-      put_wire(line, store, f.wire);
-      line_text(line, f.end == 0 ? " starts at " : " ends at ");
-      put_node_point(line, store, f.node);
-      line_text(line, ", ");
-      put_real(line, f.value);
-      line_text(line, " (|dx|+|dy|+|dz|) from the node at ");
-      put_node_point(line, store, f.other);
-      line_text(line, " of ");
-      put_wire(line, store, wire_of_node(store, f.other));
-      line_text(line, ": expected a joint or a clear gap; the solver joins ends within 0.001 "
-                      "of a segment's length, so it leaves them apart");
-      break;
-    case kOneSided:
-      line_text(line, "the node at ");
-      put_node_point(line, store, f.node);
-      line_text(line, " of ");
-      put_wire(line, store, f.wire);
-      line_text(line, " is ");
-      put_real(line, f.value);
-      line_text(line, " (|dx|+|dy|+|dz|) from the node at ");
-      put_node_point(line, store, f.other);
-      line_text(line, " of ");
-      put_wire(line, store, wire_of_node(store, f.other));
-      line_text(line, ": within 0.001 of the longer segment's length but not of the "
-                      "shorter's, so the solver joins them from one side only");
-      break;
-    case kOnSegment:
-      put_wire(line, store, f.wire);
-      line_text(line, f.end == 0 ? " starts at " : " ends at ");
-      put_node_point(line, store, f.node);
-      line_text(line, ", ");
-      put_real(line, f.value);
-      line_text(line, " from the axis of ");
-      put_span(line, store, f.other);
-      line_text(line, " between its nodes: the solver joins wires only where segment "
-                      "ends meet, so this end stays free");
-      break;
-    case kCrossing:
-      put_span(line, store, f.node);
-      line_text(line, " crosses or touches ");
-      put_span(line, store, f.other);
-      line_text(line, " away from where their segment ends meet: the solver does not join "
-                      "them there");
-      break;
-    case kOverlap:
-      put_span(line, store, f.node);
-      line_text(line, " overlaps ");
-      put_span(line, store, f.other);
-      line_text(line, " along one line: the solver takes their currents as separate and "
-                      "its results are not to be trusted");
-      break;
-    case kDuplicate:
-      put_wire(line, store, f.wire);
-      line_text(line, " lies on ");
-      put_wire(line, store, wire_of_node(store, f.other));
-      line_text(line, " all along (as a repeat offset of 0 makes it): a duplicated wire, "
-                      "the solver's results are not to be trusted");
-      break;
-    case kSurface:
-      put_span(line, store, f.node);
-      line_text(line, " passes within ");
-      put_real(line, f.value);
-      line_text(line, " of ");
-      put_span(line, store, f.other);
-      line_text(line, ", axis to axis, less than twice the radius: their surfaces overlap");
-      break;
-    case kJunctionStep:
-      put_span(line, store, f.node);
-      line_text(line, ": its segments of ");
-      put_real(line, f.value);
-      line_text(line, " join segments of ");
-      put_real(line, distance(store.node[f.other], store.node[f.other + 1]));
-      line_text(line, " of ");
-      put_span(line, store, f.other);
-      line_text(line, ", a step of more than 5 times: the solver wants segment lengths to "
-                      "change gradually");
-      break;
-  }
-  if (more != 0) {
-    line_text(line, "; ");
-    put_count(line, more, "more like it", "more like it");
-    line_text(line, (store.wire[f.wire].flags & kWireRepeat) ? " in the copies of this record"
-                                                             : " in this span");
-  }
-  end_finding(check, line);
-}
-
-// One finding a group: a span of an explicit wire, or a repeat record.
-static int group_span(const GeometryStore& store, const GeometryFinding& f) {
-  if (store.wire[f.wire].flags & kWireRepeat) return 0;
-  if (f.kind == kNearMiss || f.kind == kOnSegment) return f.end == 0 ? 0 : 1000;
-  if (f.kind == kOneSided) return store.span[f.node];
-  return store.span[f.node + 1];
-}
-
-// One finding seen twice: the same two nodes through both segments of a
-// node, or one junction's step through the two segments on either side
-// of it (the same spans of the same wires).
-static bool seen_again(const GeometryStore& store, const GeometryFinding& a,
-                       const GeometryFinding& b) {
-  if (a.wire != b.wire) return false;
-  if (a.kind != kJunctionStep) return a.node == b.node && a.other == b.other;
-  return store.span[a.node + 1] == store.span[b.node + 1] &&
-         store.span[a.other + 1] == store.span[b.other + 1] &&
-         wire_of_node(store, a.other) == wire_of_node(store, b.other);
-}
-
-static void say_findings(Geometry& g) {
-  const GeometryStore& store = *g.store;
-  GeometryFinding* begin = g.findings;
-  GeometryFinding* end = g.findings + g.finding_count;
-  std::sort(begin, end, [&store](const GeometryFinding& x, const GeometryFinding& y) {
-    InputPlace px = finding_place(store, x), py = finding_place(store, y);
-    if (px.line != py.line) return px.line < py.line;
-    if (px.column != py.column) return px.column < py.column;
-    if (x.place != y.place) return x.place < y.place;
-    int span_x = group_span(store, x), span_y = group_span(store, y);
-    if (span_x != span_y) return span_x < span_y;
-    if (x.kind != y.kind) return x.kind < y.kind;
-    if (x.wire != y.wire) return x.wire < y.wire;
-    if (x.node != y.node) return x.node < y.node;
-    return x.other < y.other;
-  });
-  for (GeometryFinding* f = begin; f < end;) {
-    GeometryFinding* next = f + 1;
-    unsigned long long more = 0;
-    while (next < end && next->place == f->place && next->kind == f->kind &&
-           group_span(store, *next) == group_span(store, *f)) {
-      if (!seen_again(store, next[-1], *next)) more++;
-      next++;
-    }
-    say(g, *f, more);
-    f = next;
-  }
-}
-
 static void say_skipped(CheckObserver& check, const char* why) {
   Line line;
   start_finding(check, line, check.head_place, false);
@@ -1151,7 +933,7 @@ void model_finish(CheckObserver& check) {
     }
   }
   for (uint64_t w = 0; w < store.wires; w++) look_at_own_ends(g, w);
-  say_findings(g);
+  say_geometry_findings(check, store, g.findings, g.finding_count);
   if (g.crowded != 0) {
     const double* p = store.node[g.first_crowded];
     Line line;

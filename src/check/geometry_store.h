@@ -70,6 +70,24 @@ void geometry_node(GeometryStore& store, int span, double x, double y, double z)
 void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
                        const InputPlace* vertex_places, InputPlace head_place);
 
+// A wire's last node, and the wire a node belongs to.
+inline uint64_t wire_end_node(const GeometryStore& store, uint64_t w) {
+  return (w + 1 < store.wires ? store.wire[w + 1].first_node : store.nodes) - 1;
+}
+
+inline uint64_t wire_of_node(const GeometryStore& store, uint64_t node) {
+  uint64_t low = 0, high = store.wires;  // the last wire whose first node is <= node
+  while (high - low > 1) {
+    uint64_t middle = (low + high) / 2;
+    if (store.wire[middle].first_node <= node) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
 inline InputPlace stored_place(const StoredPlace& place) {
   return InputPlace{static_cast<long>(place.line), static_cast<long>(place.column)};
 }
