@@ -223,6 +223,16 @@ TEST(FormatInteger, Values) {
   EXPECT_EQ(std::string(buf, format_unsigned(0, buf)), "0");
   EXPECT_EQ(std::string(buf, format_unsigned(1ull << 63, buf)), "9223372036854775808");
   EXPECT_EQ(std::string(buf, format_unsigned(~0ull, buf)), "18446744073709551615");
+  // The digit count is estimated from the bit length: each side of every
+  // power of ten, and of every power of two, against the C library.
+  unsigned long long power = 1;
+  for (int k = 0; k <= 19; k++, power *= 10) {
+    for (unsigned long long value : {power - 1, power, power + 1, 1ull << (3 * k + 1)}) {
+      char want[32];
+      snprintf(want, sizeof want, "%llu", value);
+      EXPECT_EQ(std::string(buf, format_unsigned(value, buf)), want) << value;
+    }
+  }
 }
 
 }  // namespace
