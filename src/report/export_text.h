@@ -144,18 +144,6 @@ inline void decimal_text_of_word(DecimalText* text, const DecimalWord& word) {
   text->length = word.length;
 }
 
-// The two forms of a count the line loops step, for loops written once
-// for both: in a register while it fits one, else as a memory text.
-inline char* put_count_text(char* out, const DecimalWord& word) {
-  return put_decimal_word(out, word);
-}
-inline char* put_count_text(char* out, const DecimalText& text) {
-  __builtin_memcpy(out, text.digits, kIntegerMax);
-  return out + text.length;
-}
-inline void count_up(DecimalWord* word) { decimal_word_increment(word); }
-inline void count_up(DecimalText* text) { decimal_increment(text); }
-
 // A DecimalCounter held as a DecimalWord while its value fits one: for a
 // number written right after it is followed (msh's copy number, once per
 // copy and then on its lines).
@@ -190,6 +178,15 @@ inline char* put_decimal(char* out, const DecimalText& text) {
   __builtin_memcpy(out, text.digits, kIntegerMax);
   return out + text.length;
 }
+
+// The two forms of a count the line loops step, for loops written once
+// for both: in a register while it fits one, else as a memory text.
+inline char* put_count_text(char* out, const DecimalWord& word) {
+  return put_decimal_word(out, word);
+}
+inline char* put_count_text(char* out, const DecimalText& text) { return put_decimal(out, text); }
+inline void count_up(DecimalWord* word) { decimal_word_increment(word); }
+inline void count_up(DecimalText* text) { decimal_increment(text); }
 
 // The counter's digits at out (kIntegerMax bytes); returns out past them.
 inline char* put_counter(char* out, const WordCounter& counter) {
