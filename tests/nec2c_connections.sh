@@ -32,7 +32,8 @@
 # them: a junction is a group of joined nodes that holds a wire end (two
 # wires joined at inner nodes only make none); a free end is joined to no
 # other wire and does not close its own wire; an end on another node of
-# its own wire stays free, since the check joins no wire with itself.
+# its own wire is joined as between wires (and makes a junction); two inner
+# nodes of one wire are left alone.
 set -u
 if [ $# -ne 3 ]; then
   echo "usage: $0 WIREMESH COUNT SEED" >&2
@@ -303,12 +304,13 @@ for model in "$work"/models/*.txt; do
           a = ((s, e, t, f) in sees); b = ((t, f, s, e) in sees)
           if (!a && !b) continue
           n = node(s, e); m = node(t, f)
-          if (tag[s] == tag[t] && !(end_of(n) >= 0 && end_of(m) >= 0)) {
-            # A wire on its own node: the check joins no wire with
-            # itself, so for it this end stays free.
-            if (a && b) self++
-          } else if (a && b) { joined[n, m] = joined[m, n] = 1; link[n] = link[n] " " m; link[m] = link[m] " " n }
-          else if (tag[s] != tag[t] || (end_of(n) >= 0 && end_of(m) >= 0)) { one_sided[n < m ? n SUBSEP m : m SUBSEP n] = 1; one_sided_count[1] = 1 }
+          # Two inner nodes of one wire: nothing the check counts.
+          if (tag[s] == tag[t] && end_of(n) < 0 && end_of(m) < 0) continue
+          if (a && b) {
+            joined[n, m] = joined[m, n] = 1; link[n] = link[n] " " m; link[m] = link[m] " " n
+            # A wire end on another node of its own wire.
+            if (tag[s] == tag[t] && !(end_of(n) >= 0 && end_of(m) >= 0)) { own_join[n] = 1; self++ }
+          } else { one_sided[n < m ? n SUBSEP m : m SUBSEP n] = 1; one_sided_count[1] = 1 }
         }
       }
       # The whole table: every end it lists is one that end sees in their
@@ -338,11 +340,12 @@ for model in "$work"/models/*.txt; do
       for (n in link) parent[n] = n
       for (n in link) { k = split(link[n], to, " "); for (i = 1; i <= k; i++) unite(n, to[i]) }
       for (n in link) { r = find(n); if (end_of(n) >= 0) has_end[r] = 1; wires_at[r, tag_of(n)] = 1 }
+      for (n in own_join) own_root[find(n)] = 1
       for (n in link) { r = find(n); if (!(r in has_end) && !(r in counted)) { inner++; counted[r] = 1 } }
       for (r in has_end) {
         w = 0
         for (i = 1; i <= ntags; i++) if ((r, tags[i]) in wires_at) w++
-        if (w >= 2) junctions++
+        if (w >= 2 || (r in own_root)) junctions++
       }
       for (i = 1; i <= ntags; i++) {
         w = tags[i]; first = w SUBSEP 0; last = w SUBSEP nseg[w]
@@ -351,7 +354,7 @@ for model in "$work"/models/*.txt; do
           n = e == 0 ? first : last
           other = 0
           k = split(link[n], to, " ")
-          for (j = 1; j <= k; j++) if (tag_of(to[j]) != w) other = 1
+          for (j = 1; j <= k; j++) if (tag_of(to[j]) != w || end_of(to[j]) < 0) other = 1
           if (!other && !loop) free_ends++
         }
         wpart[w] = w
@@ -376,8 +379,8 @@ for model in "$work"/models/*.txt; do
         short = len[s] < len[t] ? len[s] : len[t]
         for (e = 1; e <= 2; e++) for (f = 1; f <= 2; f++) {
           n = node(s, e); m = node(t, f)
-          # Within one wire only its two ends, a loop left open, are compared.
-          if (tag[s] == tag[t] && !(end_of(n) >= 0 && end_of(m) >= 0)) continue
+          # Within one wire only a wire end is compared with the other nodes.
+          if (tag[s] == tag[t] && end_of(n) < 0 && end_of(m) < 0) continue
           if ((s, e, t, f) in sees || (t, f, s, e) in sees) {
             if (!((s, e, t, f) in sees && (t, f, s, e) in sees)) one_sided_at[m, n] = 1
             continue

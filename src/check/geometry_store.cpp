@@ -4,25 +4,61 @@
 // two segments, so a copy has at most 3 nodes for 2 segments, and at most
 // one copy, and one vertex beyond the first, for every 2 segments.
 constexpr uint64_t kMaxNodes = kGeometryMaxSegments / 2 * 3;
-constexpr uint64_t kMaxWires = kGeometryMaxSegments / 2;
-constexpr uint64_t kMaxPlaces = kGeometryMaxSegments;
+constexpr uint64_t kFirstRoom = 4096;  // entries of each table at first
+
+static void stop_storing(GeometryStore& store, GeometrySkip why) {
+  store.skipped = true;
+  store.skip = why;
+  store.open_copy = false;
+}
+
+// The node tables (nodes, spans, joints) grown together to room entries.
+static bool grow_nodes(GeometryStore& store, uint64_t room) {
+  if (!scratch_grow(store.node_region, room * sizeof(double[3])) ||
+      !scratch_grow(store.span_region, room) ||
+      !scratch_grow(store.joint_region, room * sizeof(uint32_t))) {
+    return false;
+  }
+  store.node = reinterpret_cast<double(*)[3]>(store.node_region.base);
+  store.span = reinterpret_cast<uint8_t*>(store.span_region.base);
+  store.joint = reinterpret_cast<uint32_t*>(store.joint_region.base);
+  store.node_room = room;
+  return true;
+}
+
+static bool grow_wires(GeometryStore& store, uint64_t room) {
+  if (!scratch_grow(store.wire_region, room * sizeof(StoredWire))) return false;
+  store.wire = reinterpret_cast<StoredWire*>(store.wire_region.base);
+  store.wire_room = room;
+  return true;
+}
+
+static bool grow_places(GeometryStore& store, uint64_t room) {
+  if (!scratch_grow(store.place_region, room * sizeof(StoredPlace))) return false;
+  store.place = reinterpret_cast<StoredPlace*>(store.place_region.base);
+  store.place_room = room;
+  return true;
+}
 
 void geometry_store_open(GeometryStore& store, RunEnd& end) {
   store.skipped = false;
+  store.skip = kGeometryKept;
   store.nodes = store.wires = store.places = store.segments = 0;
+  store.node_room = store.wire_room = store.place_room = 0;
   store.open_copy = false;
-  scratch_open(store.node_region, kMaxNodes * sizeof(double[3]), end);
-  scratch_open(store.span_region, kMaxNodes, end);
-  scratch_open(store.wire_region, kMaxWires * sizeof(StoredWire), end);
-  scratch_open(store.place_region, kMaxPlaces * sizeof(StoredPlace), end);
-  scratch_open(store.joint_region, kMaxNodes * sizeof(uint32_t), end);
-  store.node = reinterpret_cast<double(*)[3]>(store.node_region.base);
-  store.span = reinterpret_cast<uint8_t*>(store.span_region.base);
-  store.wire = reinterpret_cast<StoredWire*>(store.wire_region.base);
-  store.place = reinterpret_cast<StoredPlace*>(store.place_region.base);
-  store.joint = reinterpret_cast<uint32_t*>(store.joint_region.base);
-  if (!store.node || !store.span || !store.wire || !store.place || !store.joint) {
-    store.skipped = true;
+  scratch_open(store.node_region, 0, end);
+  scratch_open(store.span_region, 0, end);
+  scratch_open(store.wire_region, 0, end);
+  scratch_open(store.place_region, 0, end);
+  scratch_open(store.joint_region, 0, end);
+  store.node = nullptr;
+  store.span = nullptr;
+  store.wire = nullptr;
+  store.place = nullptr;
+  store.joint = nullptr;
+  if (!grow_nodes(store, kFirstRoom) || !grow_wires(store, kFirstRoom) ||
+      !grow_places(store, kFirstRoom)) {
+    stop_storing(store, kGeometryNoMemory);
   }
 }
 
@@ -47,12 +83,26 @@ void geometry_copy_start(GeometryStore& store, int16_t wire_number) {
   store.open_segments = store.segments;
 }
 
+// Past the room it has, the node tables double (out of line: rare).
+[[gnu::noinline]] static bool make_node_room(GeometryStore& store) {
+  if (store.segments > kGeometryMaxSegments || store.nodes >= kMaxNodes) {
+    stop_storing(store, kGeometryTooLarge);
+    return false;
+  }
+  if (store.nodes < store.node_room) return true;
+  uint64_t room = store.node_room * 2 < kMaxNodes ? store.node_room * 2 : kMaxNodes;
+  if (!grow_nodes(store, room)) {
+    stop_storing(store, kGeometryNoMemory);
+    return false;
+  }
+  return true;
+}
+
 void geometry_node(GeometryStore& store, int span, double x, double y, double z) {
   if (!store.open_copy) return;
   if (store.nodes > store.open_first_node) store.segments++;
-  if (store.segments > kGeometryMaxSegments || store.nodes >= kMaxNodes) {
-    store.skipped = true;
-    store.open_copy = false;
+  if ((store.nodes >= store.node_room || store.segments > kGeometryMaxSegments) &&
+      !make_node_room(store)) {
     return;
   }
   store.node[store.nodes][0] = x;
@@ -71,6 +121,13 @@ void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
     // No segment: nothing for the geometry to look at.
     store.nodes = store.open_first_node;
     store.segments = store.open_segments;
+    return;
+  }
+  // A copy adds one wire and at most its vertices' places.
+  if ((store.wires == store.wire_room && !grow_wires(store, 2 * store.wire_room)) ||
+      (store.places + static_cast<uint64_t>(vertices) > store.place_room &&
+       !grow_places(store, 2 * store.place_room + static_cast<uint64_t>(vertices)))) {
+    stop_storing(store, kGeometryNoMemory);
     return;
   }
   StoredWire& wire = store.wire[store.wires];

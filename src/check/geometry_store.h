@@ -9,13 +9,14 @@
 // The nodes of every wire copy a model check has meshed, kept for the
 // geometric findings at the end of the check. A segment is two consecutive
 // nodes of one copy, named by the index of its first node. Memory comes
-// from the operating-system layer, never the heap, at most
-// kGeometryBytesPerSegment a segment (see geometry_findings.cpp for the
-// index's share); past kGeometryMaxSegments the store stops and the
-// findings are skipped.
+// from the operating-system layer, never the heap: each table starts small
+// and doubles as the model grows, so a run under an address-space limit
+// is refused only when the model itself needs more. Past
+// kGeometryMaxSegments (the index's node numbers take 25 bits) or when the
+// memory is refused, the store stops and the findings are skipped, saying
+// which.
 
 constexpr uint64_t kGeometryMaxSegments = 1ull << 24;  // 16,777,216
-constexpr unsigned kGeometryBytesPerSegment = 64;
 
 // A place in the description, kept small: lines and columns past 2^32 - 1
 // are written as that.
@@ -37,9 +38,15 @@ constexpr uint8_t kWireRepeat = 1;
 constexpr uint8_t kEndJoined[2] = {2, 4};
 constexpr uint8_t kWireDuplicate = 32;
 
+enum GeometrySkip : uint8_t { kGeometryKept, kGeometryTooLarge, kGeometryNoMemory };
+
 struct GeometryStore {
   bool skipped;   // past the limit, or the kernel refused the memory
+  uint8_t skip;   // GeometrySkip: why
   uint64_t nodes;
+  uint64_t node_room;   // nodes the tables hold before they grow
+  uint64_t wire_room;
+  uint64_t place_room;
   uint64_t wires;
   uint64_t places;
   uint64_t segments;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "check/geometry_store.h"
+#include "check/neighbour_source.h"
 #include "record/record_state.h"
 
 struct CheckObserver;
@@ -50,6 +51,7 @@ struct ModelCheck {
   ModelLimits limits;
   RunEnd* end;  // the run whose working memory the model takes
   GeometryStore store;
+  NeighbourSource neighbours;  // find null: the spatial index
   HeldRule held[kRuleCount];
   bool thick_said;  // the radius against the wavelength, said once
   // What geometry_findings found, for the summary.

@@ -16,6 +16,7 @@ void model_check_open(ModelCheck& model, ModelLimits limits, RunEnd& end) {
   model.limits = limits;
   model.end = &end;
   geometry_store_open(model.store, end);
+  model.neighbours = NeighbourSource{nullptr, nullptr};
   for (HeldRule& held : model.held) held.held = false;
   model.thick_said = false;
   model.measured = false;

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
+
 // Reserved address space is not a commitment where the system allows it:
 // only what the run touches is ever resident.
 #ifdef MAP_NORESERVE
@@ -14,14 +16,13 @@ void scratch_open(ScratchRegion& region, size_t cap, RunEnd& end) {
   region.used = 0;
   region.cap = 0;
   region.base = nullptr;
-  region.end = nullptr;
+  region.end = &end;  // kept for a later scratch_grow even when nothing is mapped
   if (cap == 0) return;
   void* base = mmap(nullptr, cap, PROT_READ | PROT_WRITE, kReserveFlags, -1, 0);
   if (base == MAP_FAILED) return;
   region.base = static_cast<char*>(base);
   region.cap = cap;
   // Into the run's list, so that a run ending early unmaps it.
-  region.end = &end;
   region.previous = nullptr;
   region.next = end.regions;
   if (end.regions != nullptr) end.regions->previous = &region;
@@ -33,6 +34,27 @@ void* scratch_take(ScratchRegion& region, size_t bytes) {
   if (region.base == nullptr || start > region.cap || bytes > region.cap - start) return nullptr;
   region.used = start + bytes;
   return region.base + start;
+}
+
+bool scratch_grow(ScratchRegion& region, size_t cap) {
+  if (cap <= region.cap) return true;
+  if (region.base == nullptr) {
+    if (region.end == nullptr) return false;  // never opened
+    scratch_open(region, cap, *region.end);
+    return region.base != nullptr;
+  }
+#ifdef WIREMESH_HAVE_MREMAP
+  void* base = mremap(region.base, region.cap, cap, MREMAP_MAYMOVE);
+  if (base == MAP_FAILED) return false;
+#else
+  void* base = mmap(nullptr, cap, PROT_READ | PROT_WRITE, kReserveFlags, -1, 0);
+  if (base == MAP_FAILED) return false;
+  std::memcpy(base, region.base, region.used);
+  munmap(region.base, region.cap);
+#endif
+  region.base = static_cast<char*>(base);
+  region.cap = cap;
+  return true;
 }
 
 void scratch_release(ScratchRegion& region) {

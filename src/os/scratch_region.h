@@ -25,6 +25,10 @@ struct ScratchRegion {
 void scratch_open(ScratchRegion& region, size_t cap, RunEnd& end);
 // The next bytes of the region, aligned to 16; null past the cap.
 void* scratch_take(ScratchRegion& region, size_t bytes);
+// Reserves at least cap bytes in all, keeping what was handed out; the
+// region may move, so pointers into it are taken again. False (the region
+// as it was) when the kernel refuses.
+bool scratch_grow(ScratchRegion& region, size_t cap);
 void scratch_close(ScratchRegion& region);
 // Closes every region of the run still open (end_run does).
 void scratch_close_all(RunEnd& end);
