@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "check/neighbour_source.h"
 #include "os/process.h"
 #include "report/formats.h"
 
@@ -29,6 +30,9 @@ struct RunSetup {
   // A file the run's output goes to under a temporary name (-o FILE's),
   // removed when the run ends through the hook or the exit; null: none.
   const char* output_temp_path;
+  // Where a model check finds the segments near each segment; find null:
+  // its spatial index. A test puts an all-pairs search here.
+  NeighbourSource neighbours;
 };
 
 // Standard input, output and error, exit at the end, no cap.

@@ -13,7 +13,9 @@
 #include "report/tee_sink.h"
 
 RunSetup standard_run_setup() {
-  return RunSetup{STDIN_FILENO, nullptr, 0, STDOUT_FILENO, STDERR_FILENO, nullptr, 0, nullptr};
+  return RunSetup{STDIN_FILENO, nullptr, 0,       STDOUT_FILENO,
+                  STDERR_FILENO, nullptr, 0,       nullptr,
+                  NeighbourSource{nullptr, nullptr}};
 }
 
 RunOptions default_run_options() {
@@ -61,6 +63,7 @@ static bool open_model_check(Run& run, ModelCheck& model, CheckObserver& check,
                              SurveySink& survey) {
   if (!(run.options->radius > 0 || run.options->wavelength > 0)) return false;
   model_check_open(model, ModelLimits{run.options->radius, run.options->wavelength}, run.end);
+  model.neighbours = run.neighbours;
   check.model = &model;
   survey.geometry = &model.store;
   return true;
@@ -146,6 +149,7 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   // Its blocks are left as they are: each is written before it is read.
   Run run;
   run.options = &options;
+  run.neighbours = setup.neighbours;
   run_end_init(run.end, setup.error_fd, setup.run_end_hook);
   run_end_remove_path(run.end, setup.output_temp_path);
   run.cap = SpoolCap{setup.spool_cap, 0};

@@ -21,6 +21,7 @@ struct Run {
   Header header;
   RecordState records;
   const RunOptions* options;
+  NeighbourSource neighbours;  // the setup's, for a model check
 };
 
 #endif  // WIREMESH_DRIVER_RUN_H_
