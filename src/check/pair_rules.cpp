@@ -21,9 +21,12 @@ static bool collinear(const double* a, const double* b, double la, double lb) {
   return std::sqrt(dot(c, c)) <= 1e-9 * la * lb;
 }
 
-// Whether two collinear segments share more than a joint's width of
-// their line.
-static bool overlapping(const double* const* a, const double* const* b, double ls, double lt) {
+// Whether two segments, gap apart at their closest, are collinear and
+// share more than a joint's width of their line.
+static bool overlapping(const double* const* a, const double* const* b, double ls, double lt,
+                        double gap) {
+  double shorter = std::min(ls, lt);
+  if (gap > kJoinFactor * shorter) return false;
   double d1[3], d2[3], from[2][3];
   for (int k = 0; k < 3; k++) {
     d1[k] = a[1][k] - a[0][k];
@@ -31,12 +34,7 @@ static bool overlapping(const double* const* a, const double* const* b, double l
     from[0][k] = b[0][k] - a[0][k];
     from[1][k] = b[1][k] - a[0][k];
   }
-  double shorter = std::min(ls, lt);
-  double u, v;
-  if (!collinear(d1, d2, ls, lt) ||
-      segment_gap(a[0], a[1], b[0], b[1], &u, &v) > kJoinFactor * shorter) {
-    return false;
-  }
+  if (!collinear(d1, d2, ls, lt)) return false;
   double t0 = dot(from[0], d1) / (ls * ls), t1 = dot(from[1], d1) / (ls * ls);
   double low = std::max(0.0, std::min(t0, t1)), high = std::min(1.0, std::max(t0, t1));
   return (high - low) * ls > kJoinFactor * shorter;
@@ -106,7 +104,9 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
   }
   // Collinear and overlapping over more than a joint's width, joined or
   // not: the two carry one current twice.
-  if (overlapping(a, b, ls, lt)) {
+  double u, v;
+  double gap = segment_gap(a[0], a[1], b[0], b[1], &u, &v);
+  if (overlapping(a, b, ls, lt, gap)) {
     note(rules, kOverlap, wt, t, s, -1, 0);
     return;
   }
@@ -133,8 +133,6 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
   }
   // Spans that meet at a vertex touch nowhere else unless they overlap.
   if (kind == kPairOwnAdjacent) return;
-  double u, v;
-  double gap = segment_gap(a[0], a[1], b[0], b[1], &u, &v);
   if (gap <= kJoinFactor * shorter) {
     bool own = kind == kPairOwnApart;
     if (!crossing_said_beside(store, s, u, t, lt, own) &&
