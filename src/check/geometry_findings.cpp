@@ -108,10 +108,10 @@ static void compare(Search& search, uint64_t s, uint64_t ws, double ls, uint64_t
       look_at_pair(search.rules, ws, t, lt, ws, s, ls, kind);
     }
   } else if (wt > ws) {
-    if (same_segment(store, s, t, ls, lt)) store.wire[wt].overlaps++;
+    if (same_segment(store, s, t, ls, lt) && mark_covered(store, t)) store.wire[wt].overlaps++;
     look_at_pair(search.rules, ws, s, ls, wt, t, lt, kPairOfWires);
   } else {
-    if (same_segment(store, t, s, lt, ls)) store.wire[ws].overlaps++;
+    if (same_segment(store, t, s, lt, ls) && mark_covered(store, s)) store.wire[ws].overlaps++;
     look_at_pair(search.rules, wt, t, lt, ws, s, ls, kPairOfWires);
   }
 }

@@ -5,10 +5,11 @@
 #include "check/segment_math.h"
 
 // Node numbers take 25 bits; the two top bits mark a root once it is
-// counted.
+// counted, the next a segment that lies on an earlier wire's.
 constexpr uint32_t kJointNode = (1u << 25) - 1;
 constexpr uint32_t kJunctionCounted = 1u << 31;
 constexpr uint32_t kPartCounted = 1u << 30;
+constexpr uint32_t kCovered = 1u << 29;
 static_assert(kGeometryMaxSegments / 2 * 3 <= kJointNode, "node numbers fit a joint");
 
 static uint32_t root(GeometryStore& store, uint32_t k) {
@@ -44,6 +45,12 @@ void join_nodes(GeometryStore& store, uint64_t a, uint64_t wa, int ea, uint64_t 
   unite(store, a, b);
   if (ea >= 0) store.wire[wa].flags |= kEndJoined[ea];
   if (eb >= 0) store.wire[wb].flags |= kEndJoined[eb];
+}
+
+bool mark_covered(GeometryStore& store, uint64_t s) {
+  if (store.joint[s] & kCovered) return false;
+  store.joint[s] |= kCovered;
+  return true;
 }
 
 JointCounts count_joints(GeometryStore& store) {

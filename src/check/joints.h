@@ -17,6 +17,12 @@ void join_nodes(GeometryStore& store, uint64_t a, uint64_t wa, int ea, uint64_t 
 // Which end of its wire node k is: 0 the first, 1 the last, -1 neither.
 int end_of(const GeometryStore& store, uint64_t k);
 
+// Marks segment s (its first node) as lying on an earlier wire's segment;
+// true the first time, so that a segment on two earlier wires counts once
+// towards its wire's duplication. The mark sits in the joint table's
+// spare bits.
+bool mark_covered(GeometryStore& store, uint64_t s);
+
 struct JointCounts {
   unsigned long long junctions;  // places of joined nodes that hold a wire end
   unsigned long long free_ends;  // wire ends joined to nothing (a closed loop's are not)

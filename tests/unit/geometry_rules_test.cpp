@@ -93,6 +93,12 @@ const RuleCase kCases[] = {
      "summary: model: 2 junctions, 0 free ends, 1 connected part\n",
      {"wire 2 (copy 1 of its repeat record) lies on wire 1 all along"},
      {}},
+    // Wire 3's first span lies on wires 1 and 2, its second on nothing.
+    {"wire half on two others", "0.5 1\n2 0 0 0 0 1 0 0\n-1 0 0 0 0\n3 0 0 0 0 1 0 0 2 0 0\n0\n",
+     "summary: model: 2 junctions, 1 free end, 1 connected part\n",
+     {"wire 2 (copy 1 of its repeat record) lies on wire 1 all along",
+      "span 1 of wire 3 overlaps span 1 of wire 1 along one line"},
+     {"wire 3 lies on"}},
     // Four wires 4 apart, 40000 segments of 0.001: their cells are more
     // than 2048 apart, and a short wire ends on a node of the first.
     {"cells far apart", "1000 1\n2 10000 0 0 0 10 0 0\n-3 0 0 4 0\n2 1000 5 1 0 5 0 0\n0\n",
