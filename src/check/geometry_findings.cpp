@@ -867,7 +867,7 @@ static uint64_t segments_of(const GeometryStore& store, uint64_t w) {
 
 static void say_skipped(CheckObserver& check, const char* why) {
   Line line;
-  start_finding(check, line, check.head_place, false);
+  start_finding(check, line, check.reading.head_place, false);
   line_text(line, "the model's geometry is not checked: ");
   line_text(line, why);
   end_finding(check, line);
@@ -937,7 +937,7 @@ void model_finish(CheckObserver& check) {
   if (g.crowded != 0) {
     const double* p = store.node[g.first_crowded];
     Line line;
-    start_finding(check, line, check.head_place, false);
+    start_finding(check, line, check.reading.head_place, false);
     line_text(line, "the model's geometry is checked only in part: ");
     put_count(line, g.crowded, "segment has", "segments have");
     line_text(line, " more than ");
@@ -1003,20 +1003,20 @@ void model_summary(CheckObserver& check) {
     put_count(line, model.parts, "connected part", "connected parts");
   }
   end_finding(check, line);
-  if (!check.shortest.set) return;
+  if (!check.copies.shortest.set) return;
   line_start(line, kLineMax);
   line_text(line, "summary: segment length ");
   if (limits.wavelength > 0) {
-    put_real(line, check.shortest.length / limits.wavelength);
+    put_real(line, check.copies.shortest.length / limits.wavelength);
     line_text(line, " to ");
-    put_real(line, check.longest.length / limits.wavelength);
+    put_real(line, check.copies.longest.length / limits.wavelength);
     line_text(line, " wavelength");
   }
   if (limits.radius > 0) {
     if (limits.wavelength > 0) line_text(line, ", ");
-    put_real(line, check.shortest.length / limits.radius);
+    put_real(line, check.copies.shortest.length / limits.radius);
     line_text(line, " to ");
-    put_real(line, check.longest.length / limits.radius);
+    put_real(line, check.copies.longest.length / limits.radius);
     line_text(line, " radii");
   }
   end_finding(check, line);
