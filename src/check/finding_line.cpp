@@ -90,23 +90,15 @@ void say_finding(FindingOut& said, const Finding& finding) {
   end_finding(said, line);
 }
 
-void group_finding(FindingGroup& group, const Finding& finding) {
-  if (group.open) {
-    group.first.more++;
-    return;
-  }
-  group.open = true;
-  group.first = finding;
-}
-
 void close_group(FindingOut& said, FindingGroup& group) {
   if (group.open) say_finding(said, group.first);
   group.open = false;
 }
 
 void note_finding(FindingOut& said, FindingGroup& group, const Finding& finding, bool repeat) {
-  if (repeat) return group_finding(group, finding);
-  say_finding(said, finding);
+  if (!repeat) return say_finding(said, finding);
+  if (group.open) return count_in_group(group);
+  open_group(group, finding);
 }
 
 void put_real(Line& line, double value) { line_general(line, value); }

@@ -39,13 +39,17 @@ void end_finding(CheckObserver& check, Line& line);
 // A warning, whole.
 void say_finding(FindingOut& said, const Finding& finding);
 
-// One rule for the findings said once a group: a finding joins the open
-// group, whose first it counts as one more, or opens one; the group is
-// said when closed.
-void group_finding(FindingGroup& group, const Finding& finding);
+// One rule for the findings said once a group: the first opens it, each
+// later one counts as one more of it, and the group is said when closed.
+inline void open_group(FindingGroup& group, const Finding& first) {
+  group.open = true;
+  group.first = first;
+}
+inline void count_in_group(FindingGroup& group) { group.first.more++; }
 void close_group(FindingOut& said, FindingGroup& group);
-// A group open only in a repeat record: an explicit wire's finding is
-// said at once, as its span or end is a group of its own.
+// A finding of the copies: a repeat record's make one group a kind, said
+// at the record's end; an explicit wire's is said at once, as its span is
+// a group of its own.
 void note_finding(FindingOut& said, FindingGroup& group, const Finding& finding, bool repeat);
 
 // A value as the report would write it.

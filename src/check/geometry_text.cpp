@@ -1,5 +1,6 @@
-// The words of the geometric findings: where each is said (the vertex
-// or record that made it), what it names, and their grouping.
+// What the geometric search kept, as the check's findings: where each is
+// said (the vertex or record that made it), what it names, and their
+// grouping. Their words are in finding_text.cpp.
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,9 @@ static FindingWire finding_wire(const GeometryStore& store, uint64_t w) {
 static void copy_point(double* to, const GeometryStore& store, uint64_t node) {
   for (int axis = 0; axis < 3; axis++) to[axis] = store.node[node][axis];
 }
+
+static_assert(kFindingJunctionStep - kFindingNearMiss == kJunctionStep,
+              "the geometry's finding kinds follow GeometryKind");
 
 // What the search kept, as the finding it is said as: the nodes and
 // segments it names by index, by their points, spans and wires.
@@ -106,7 +110,8 @@ void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
     if (x.node != y.node) return x.node < y.node;
     return x.other < y.other;
   });
-  // Each group's first said, with the others that are not one seen twice.
+  // Each group's first said, with the others that are not one seen twice;
+  // only the first is made a finding's value.
   FindingGroup group;
   group.open = false;
   for (GeometryFinding* f = begin; f < end; f++) {
@@ -114,14 +119,10 @@ void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
                       group_span(store, *f) == group_span(store, f[-1]);
     if (!same_group) {
       close_group(check.said, group);
-    } else if (seen_again(store, f[-1], *f)) {
-      continue;
+      open_group(group, geometry_value(store, *f));
+    } else if (!seen_again(store, f[-1], *f)) {
+      count_in_group(group);
     }
-    group_finding(group, geometry_value(store, *f));
   }
   close_group(check.said, group);
 }
-
-
-static_assert(kFindingJunctionStep - kFindingNearMiss == kJunctionStep,
-              "the geometry's finding kinds follow GeometryKind");
