@@ -24,6 +24,12 @@ void check_close(CheckObserver& check) {
   if (check.model) model_check_close(*check.model);
 }
 
+void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error) {
+  start_finding(check.said, line, place, error);
+}
+
+void end_finding(CheckObserver& check, Line& line) { end_finding(check.said, line); }
+
 int check_stopped(CheckObserver& check, const Stop& stop, const Header& header) {
   // Findings held for the record come first: they are about what came
   // before the stop.

@@ -106,6 +106,10 @@ inline void observe_terminator(CheckObserver& check, TextInput& in) {
   reading_terminator(check.said, in);
 }
 
+// A finding of the whole check, begun and ended as finding_line.h's.
+void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error);
+void end_finding(CheckObserver& check, Line& line);
+
 // --- The end (check_observer.cpp) ---
 
 // The stop as an error finding, then the summary; returns the check's

@@ -127,4 +127,11 @@ struct FindingGroup {
 // A finding's words, after "FILE:LINE:COLUMN: warning: ".
 void render_finding(Line& line, const Finding& finding);
 
+// The words the findings share with the summary's lines. A value as the
+// report would write it:
+void put_real(Line& line, double value);
+void put_point(Line& line, double x, double y, double z);
+// "N thing" or "N things".
+void put_count(Line& line, unsigned long long n, const char* one, const char* many);
+
 #endif  // WIREMESH_CHECK_FINDING_H_

@@ -1,9 +1,10 @@
+// Where a check run's findings go: its FILE quoted once, every finding a
+// line with its place, and the findings held for a group said once.
+
 #include "check/finding_line.h"
 
 #include <cstring>
 
-#include "check/check_observer.h"
-#include "record/stop_text.h"
 
 // A finding keeps to this length, its line feed included.
 constexpr size_t kFindingMax = kLineMax;
@@ -72,16 +73,10 @@ void start_finding(FindingOut& said, Line& line, InputPlace place, bool error) {
   }
 }
 
-void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error) {
-  start_finding(check.said, line, place, error);
-}
-
 void end_finding(FindingOut& said, Line& line) {
   line_end(line);
   out_write(*said.out, line.data, line.length);
 }
-
-void end_finding(CheckObserver& check, Line& line) { end_finding(check.said, line); }
 
 void say_finding(FindingOut& said, const Finding& finding) {
   Line line;
@@ -99,22 +94,4 @@ void note_finding(FindingOut& said, FindingGroup& group, const Finding& finding,
   if (!repeat) return say_finding(said, finding);
   if (group.open) return count_in_group(group);
   open_group(group, finding);
-}
-
-void put_real(Line& line, double value) { line_general(line, value); }
-
-void put_point(Line& line, double x, double y, double z) {
-  line_text(line, "(");
-  put_real(line, x);
-  line_text(line, ", ");
-  put_real(line, y);
-  line_text(line, ", ");
-  put_real(line, z);
-  line_text(line, ")");
-}
-
-void put_count(Line& line, unsigned long long n, const char* one, const char* many) {
-  line_integer(line, static_cast<long long>(n));
-  line_text(line, " ");
-  line_text(line, n == 1 ? one : many);
 }

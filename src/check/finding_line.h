@@ -8,9 +8,7 @@
 #include "os/line_text.h"
 #include "os/out_stream.h"
 
-// Where a check run's findings go, one a line, and the words they share.
-
-struct CheckObserver;
+// Where a check run's findings go, one a line.
 
 // The most a finding gives its FILE, so that its place and text always
 // fit in the line: the longest text (two nodes that read alike, with
@@ -31,10 +29,8 @@ void finding_out_init(FindingOut& said, OutStream& out, const char* input_name, 
 
 // "FILE:LINE:COLUMN: warning: " or "... error: ", noting that there is one.
 void start_finding(FindingOut& said, Line& line, InputPlace place, bool error);
-void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error);
 // Ends the line and writes it to the output.
 void end_finding(FindingOut& said, Line& line);
-void end_finding(CheckObserver& check, Line& line);
 
 // A warning, whole.
 void say_finding(FindingOut& said, const Finding& finding);
@@ -51,11 +47,5 @@ void close_group(FindingOut& said, FindingGroup& group);
 // at the record's end; an explicit wire's is said at once, as its span is
 // a group of its own.
 void note_finding(FindingOut& said, FindingGroup& group, const Finding& finding, bool repeat);
-
-// A value as the report would write it.
-void put_real(Line& line, double value);
-void put_point(Line& line, double x, double y, double z);
-// "N thing" or "N things".
-void put_count(Line& line, unsigned long long n, const char* one, const char* many);
 
 #endif  // WIREMESH_CHECK_FINDING_LINE_H_

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "check/finding.h"
-#include "check/finding_line.h"
 #include "mesh/vertex_table.h"
+#include "record/stop_text.h"
 
 Finding make_finding(FindingKind kind, InputPlace place) {
   Finding finding;
@@ -14,6 +14,24 @@ Finding make_finding(FindingKind kind, InputPlace place) {
   finding.kind = kind;
   finding.place = place;
   return finding;
+}
+
+void put_real(Line& line, double value) { line_general(line, value); }
+
+void put_point(Line& line, double x, double y, double z) {
+  line_text(line, "(");
+  put_real(line, x);
+  line_text(line, ", ");
+  put_real(line, y);
+  line_text(line, ", ");
+  put_real(line, z);
+  line_text(line, ")");
+}
+
+void put_count(Line& line, unsigned long long n, const char* one, const char* many) {
+  line_integer(line, static_cast<long long>(n));
+  line_text(line, " ");
+  line_text(line, n == 1 ? one : many);
 }
 
 // A character found in the input: 'c' when printable, else byte 0xhh, or
