@@ -2,7 +2,8 @@
 # Every diagnostic the program can write is in the manual: the texts of
 # the I/O failures (the os and input layers' fail_with_errno calls), the
 # command line's messages (options.cpp) and the refusals' words
-# (stop_text.cpp), each looked for in the formatted page. Exits 77 (the
+# (stop_text.cpp) and every text of the check's warnings
+# (check/finding_text.cpp), each looked for in the formatted page. Exits 77 (the
 # suite's "skipped") when groff is missing.
 src=$1
 page=$2
@@ -32,7 +33,14 @@ groff -man -Tascii -P-cbou -rHY=0 -rLL=2000n "$page" 2>/dev/null | tr -s ' \n' '
        on && /^}/ { on = 0 }
        on' "$src"/record/stop_text.cpp | grep -o 'line_text(line, "[^"]*"' |
     sed 's/line_text(line, "//; s/"$//'
-} | sed "s/^[ :;]*//; s/[ :;']*\$//" | awk 'length($0) >= 4' | sort -u >"$work/texts"
+  # The warnings' words: every string literal of their renderer, those
+  # written apart on several lines joined, comments and includes left out.
+  grep -v '^#include' "$src"/check/finding_text.cpp | sed 's|//.*||' |
+    perl -0777 -ne 'while (/"((?:[^"\\]|\\.)*)"((?:\s*"(?:[^"\\]|\\.)*")*)/g) {
+                      my ($text, $rest) = ($1, $2);
+                      $text .= $1 while $rest =~ /"((?:[^"\\]|\\.)*)"/g;
+                      print "$text\n" }'
+} | sed "s/^[ :;(,']*//; s/[ :;(,')']*\$//" | awk 'length($0) >= 4' | sort -u >"$work/texts"
 
 count=$(wc -l <"$work/texts")
 [ "$count" -ge 20 ] || { echo "found only $count diagnostic texts in $src"; exit 1; }

@@ -1,8 +1,10 @@
+// Where a check run's findings go: its FILE quoted once, every finding a
+// line with its place, and the findings held for a group said once.
+
 #include "check/finding_line.h"
 
 #include <cstring>
 
-#include "record/stop_text.h"
 
 // A finding keeps to this length, its line feed included.
 constexpr size_t kFindingMax = kLineMax;
@@ -28,7 +30,12 @@ static size_t fitting_part(const char* name, size_t length, size_t most, bool en
   }
 }
 
-void set_finding_name(CheckObserver& check, const char* input_name, bool operand) {
+void finding_out_init(FindingOut& said, OutStream& out, const char* input_name, bool operand) {
+  said.out = &out;
+  said.any_warning = false;
+  said.any_error = false;
+  // FILE: the operand quoted as a shell reads it, its middle cut out when
+  // too long; standard input's name as it is.
   Line line;
   line_start(line, kLineMax);
   size_t length = strlen(input_name);
@@ -47,81 +54,44 @@ void set_finding_name(CheckObserver& check, const char* input_name, bool operand
     line_quoted_bytes(line, input_name + length - tail, tail);
   }
   size_t kept = line.length < kFindingNameMax ? line.length : kFindingNameMax;
-  memcpy(check.name, line.data, kept);
-  check.name_length = kept;
+  memcpy(said.name, line.data, kept);
+  said.name_length = kept;
 }
 
-void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error) {
+void start_finding(FindingOut& said, Line& line, InputPlace place, bool error) {
   line_start(line, kFindingMax);
-  line_bytes(line, check.name, check.name_length);
+  line_bytes(line, said.name, said.name_length);
   line_text(line, ":");
   line_integer(line, place.line);
   line_text(line, ":");
   line_integer(line, place.column);
   line_text(line, error ? ": error: " : ": warning: ");
   if (error) {
-    check.any_error = true;
+    said.any_error = true;
   } else {
-    check.any_warning = true;
+    said.any_warning = true;
   }
 }
 
-void start_span_finding(CheckObserver& check, Line& line, InputPlace place, int span,
-                        int16_t wire) {
-  start_finding(check, line, place, false);
-  line_text(line, "span ");
-  line_integer(line, span);
-  line_text(line, " of wire ");
-  line_integer(line, wire);
-  line_text(line, ": ");
-}
-
-void end_finding(CheckObserver& check, Line& line) {
+void end_finding(FindingOut& said, Line& line) {
   line_end(line);
-  out_write(*check.out, line.data, line.length);
+  out_write(*said.out, line.data, line.length);
 }
 
-void put_real(Line& line, double value) { line_general(line, value); }
-
-void put_point(Line& line, double x, double y, double z) {
-  line_text(line, "(");
-  put_real(line, x);
-  line_text(line, ", ");
-  put_real(line, y);
-  line_text(line, ", ");
-  put_real(line, z);
-  line_text(line, ")");
+void say_finding(FindingOut& said, const Finding& finding) {
+  Line line;
+  start_finding(said, line, finding.place, false);
+  render_finding(line, finding);
+  end_finding(said, line);
 }
 
-void put_found(Line& line, int c) {
-  if (c == kInputEnd) return line_text(line, "end of input");
-  line_character(line, c);
+void close_group(FindingOut& said, FindingGroup& group) {
+  if (group.open) say_finding(said, group.first);
+  group.open = false;
 }
 
-void put_count(Line& line, unsigned long long n, const char* one, const char* many) {
-  line_integer(line, static_cast<long long>(n));
-  line_text(line, " ");
-  line_text(line, n == 1 ? one : many);
-}
-
-void put_field(Line& line, Field field) {
-  switch (field.kind) {
-    case kMaximum:
-      return line_text(line, "the maximum segment length");
-    case kFirstNode:
-      return line_text(line, "the first node number");
-    case kCount:
-      return line_text(line, "the count of a record head");
-    case kMinimum:
-      return line_text(line, "the minimum divisions of a record head");
-    case kVertex:
-      line_text(line, kAxisNames[field.axis]);
-      line_text(line, " of vertex ");
-      line_integer(line, field.index + 1);
-      line_text(line, " of wire ");
-      return line_integer(line, field.wire);
-    case kOffset:
-      line_text(line, kOffsetNames[field.axis]);
-      return line_text(line, " of a repeat offset");
-  }
+void note_finding(FindingOut& said, FindingGroup& group, const Finding& finding, bool repeat) {
+  if (!repeat) return say_finding(said, finding);
+  if (group.open) return count_in_group(group);
+  open_group(group, finding);
 }

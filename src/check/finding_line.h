@@ -1,29 +1,51 @@
 #ifndef WIREMESH_CHECK_FINDING_LINE_H_
 #define WIREMESH_CHECK_FINDING_LINE_H_
 
-#include "check/check_observer.h"
-#include "input/field_reader.h"
-#include "os/line_text.h"
+#include <cstddef>
 
-// The words the findings share.
+#include "check/finding.h"
+#include "input/text_input.h"
+#include "os/line_text.h"
+#include "os/out_stream.h"
+
+// Where a check run's findings go, one a line.
+
+// The most a finding gives its FILE, so that its place and text always
+// fit in the line: the longest text (two nodes that read alike, with
+// every count at its widest) and place take about 360 of its 1024 bytes.
+constexpr size_t kFindingNameMax = 600;
+
+struct FindingOut {
+  OutStream* out;
+  // FILE of every finding, quoted and shortened once.
+  char name[kFindingNameMax];
+  size_t name_length;
+  bool any_warning;
+  bool any_error;
+};
+
+// operand: input_name is the user's FILE, not the name of standard input.
+void finding_out_init(FindingOut& said, OutStream& out, const char* input_name, bool operand);
 
 // "FILE:LINE:COLUMN: warning: " or "... error: ", noting that there is one.
-void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error);
-// A warning about a span: "span S of wire W: " at place.
-void start_span_finding(CheckObserver& check, Line& line, InputPlace place, int span,
-                        int16_t wire);
+void start_finding(FindingOut& said, Line& line, InputPlace place, bool error);
 // Ends the line and writes it to the output.
-void end_finding(CheckObserver& check, Line& line);
+void end_finding(FindingOut& said, Line& line);
 
-// A value as the report would write it.
-void put_real(Line& line, double value);
-void put_point(Line& line, double x, double y, double z);
-// A character found in the input: 'c' when printable, else byte 0xhh, or
-// "end of input".
-void put_found(Line& line, int c);
-// "N thing" or "N things".
-void put_count(Line& line, unsigned long long n, const char* one, const char* many);
-// What the field is, in words: "x of vertex 2 of wire 1".
-void put_field(Line& line, Field field);
+// A warning, whole.
+void say_finding(FindingOut& said, const Finding& finding);
+
+// One rule for the findings said once a group: the first opens it, each
+// later one counts as one more of it, and the group is said when closed.
+inline void open_group(FindingGroup& group, const Finding& first) {
+  group.open = true;
+  group.first = first;
+}
+inline void count_in_group(FindingGroup& group) { group.first.more++; }
+void close_group(FindingOut& said, FindingGroup& group);
+// A finding of the copies: a repeat record's make one group a kind, said
+// at the record's end; an explicit wire's is said at once, as its span is
+// a group of its own.
+void note_finding(FindingOut& said, FindingGroup& group, const Finding& finding, bool repeat);
 
 #endif  // WIREMESH_CHECK_FINDING_LINE_H_

@@ -175,7 +175,7 @@ static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
 
 static void say_skipped(CheckObserver& check, const char* why) {
   Line line;
-  start_finding(check, line, check.head_place, false);
+  start_finding(check, line, check.reading.head_place, false);
   line_text(line, "the model's geometry is not checked: ");
   line_text(line, why);
   end_finding(check, line);
@@ -184,7 +184,7 @@ static void say_skipped(CheckObserver& check, const char* why) {
 static void say_crowded(CheckObserver& check, const GeometryStore& store, const Search& search) {
   const double* p = store.node[search.first_crowded];
   Line line;
-  start_finding(check, line, check.head_place, false);
+  start_finding(check, line, check.reading.head_place, false);
   line_text(line, "the model's geometry is checked only in part: ");
   put_count(line, search.crowded, "segment has", "segments have");
   line_text(line, " more than ");
@@ -209,7 +209,7 @@ static const char* const kKindNames[kGeometryKinds][2] = {
 
 static void say_left_out(CheckObserver& check, const GeometryFindingList& list) {
   Line line;
-  start_finding(check, line, check.head_place, false);
+  start_finding(check, line, check.reading.head_place, false);
   line_text(line, "the model's geometric findings are not all said: ");
   put_count(line, list.left_out_total, "finding was", "findings were");
   line_text(line, " left out when the memory for them was refused (");
@@ -279,20 +279,20 @@ void model_summary(CheckObserver& check) {
     put_count(line, model.parts, "connected part", "connected parts");
   }
   end_finding(check, line);
-  if (!check.shortest.set) return;
+  if (!check.copies.shortest.set) return;
   line_start(line, kLineMax);
   line_text(line, "summary: segment length ");
   if (limits.wavelength > 0) {
-    put_real(line, check.shortest.length / limits.wavelength);
+    put_real(line, check.copies.shortest.length / limits.wavelength);
     line_text(line, " to ");
-    put_real(line, check.longest.length / limits.wavelength);
+    put_real(line, check.copies.longest.length / limits.wavelength);
     line_text(line, " wavelength");
   }
   if (limits.radius > 0) {
     if (limits.wavelength > 0) line_text(line, ", ");
-    put_real(line, check.shortest.length / limits.radius);
+    put_real(line, check.copies.shortest.length / limits.radius);
     line_text(line, " to ");
-    put_real(line, check.longest.length / limits.radius);
+    put_real(line, check.copies.longest.length / limits.radius);
     line_text(line, " radii");
   }
   end_finding(check, line);

@@ -1,5 +1,6 @@
-// The words of the geometric findings: where each is said (the vertex
-// or record that made it), what it names, and their grouping.
+// What the geometric search kept, as the check's findings: where each is
+// said (the vertex or record that made it), what it names, and their
+// grouping. Their words are in finding_text.cpp.
 
 #include <algorithm>
 #include <cmath>
@@ -31,120 +32,46 @@ static InputPlace finding_place(const GeometryStore& store, const GeometryFindin
   return stored_place(store.place[wire.place + vertex]);
 }
 
-static void put_wire(Line& line, const GeometryStore& store, uint64_t w) {
-  line_text(line, "wire ");
-  line_integer(line, store.wire[w].wire_number);
+// A stored wire as a finding names it.
+static FindingWire finding_wire(const GeometryStore& store, uint64_t w) {
+  FindingWire wire{store.wire[w].wire_number, 0};
   if (store.wire[w].flags & kWireRepeat) {
     uint64_t first = w;
     while (first > 0 && store.wire[first - 1].place == store.wire[w].place) first--;
-    line_text(line, " (copy ");
-    line_integer(line, static_cast<long long>(w - first + 1));
-    line_text(line, " of its repeat record)");
+    wire.copy = w - first + 1;
   }
+  return wire;
 }
 
-static void put_span(Line& line, const GeometryStore& store, uint64_t segment) {
-  line_text(line, "span ");
-  line_integer(line, store.span[segment + 1]);
-  line_text(line, " of ");
-  put_wire(line, store, wire_of_node(store, segment));
+static void copy_point(double* to, const GeometryStore& store, uint64_t node) {
+  for (int axis = 0; axis < 3; axis++) to[axis] = store.node[node][axis];
 }
 
-static void put_node_point(Line& line, const GeometryStore& store, uint64_t node) {
-  put_point(line, store.node[node][0], store.node[node][1], store.node[node][2]);
-}
+static_assert(kFindingJunctionStep - kFindingNearMiss == kJunctionStep,
+              "the geometry's finding kinds follow GeometryKind");
 
-static void say(CheckObserver& check, const GeometryStore& store, const GeometryFinding& f,
-                unsigned long long more) {
-  Line line;
-  start_finding(check, line, finding_place(store, f), false);
-  switch (f.kind) {
-    case kNearMiss:
-      put_wire(line, store, f.wire);
-      line_text(line, f.end == 0 ? " starts at " : " ends at ");
-      put_node_point(line, store, f.node);
-      line_text(line, ", ");
-      put_real(line, f.value);
-      line_text(line, " (|dx|+|dy|+|dz|) from the node at ");
-      put_node_point(line, store, f.other);
-      line_text(line, " of ");
-      put_wire(line, store, wire_of_node(store, f.other));
-      line_text(line, ": expected a joint or a clear gap; the solver joins ends within 0.001 "
-                      "of a segment's length, so it leaves them apart");
-      break;
-    case kOneSided:
-      line_text(line, "the node at ");
-      put_node_point(line, store, f.node);
-      line_text(line, " of ");
-      put_wire(line, store, f.wire);
-      line_text(line, " is ");
-      put_real(line, f.value);
-      line_text(line, " (|dx|+|dy|+|dz|) from the node at ");
-      put_node_point(line, store, f.other);
-      line_text(line, " of ");
-      put_wire(line, store, wire_of_node(store, f.other));
-      line_text(line, ": within 0.001 of the longer segment's length but not of the "
-                      "shorter's, so the solver joins them from one side only");
-      break;
-    case kOnSegment:
-      put_wire(line, store, f.wire);
-      line_text(line, f.end == 0 ? " starts at " : " ends at ");
-      put_node_point(line, store, f.node);
-      line_text(line, ", ");
-      put_real(line, f.value);
-      line_text(line, " from the axis of ");
-      put_span(line, store, f.other);
-      line_text(line, " between its nodes: the solver joins wires only where segment "
-                      "ends meet, so this end stays free");
-      break;
-    case kCrossing:
-      put_span(line, store, f.node);
-      line_text(line, " crosses or touches ");
-      put_span(line, store, f.other);
-      line_text(line, " away from where their segment ends meet: the solver does not join "
-                      "them there");
-      break;
-    case kOverlap:
-      put_span(line, store, f.node);
-      line_text(line, " overlaps ");
-      put_span(line, store, f.other);
-      line_text(line, " along one line: the solver takes their currents as separate and "
-                      "its results are not to be trusted");
-      break;
-    case kDuplicate:
-      put_wire(line, store, f.wire);
-      line_text(line, " lies on ");
-      put_wire(line, store, wire_of_node(store, f.other));
-      line_text(line, " all along (as a repeat offset of 0 makes it): a duplicated wire, "
-                      "the solver's results are not to be trusted");
-      break;
-    case kSurface:
-      put_span(line, store, f.node);
-      line_text(line, " passes within ");
-      put_real(line, f.value);
-      line_text(line, " of ");
-      put_span(line, store, f.other);
-      line_text(line, ", axis to axis, less than twice the radius: their surfaces overlap");
-      break;
-    case kJunctionStep:
-      put_span(line, store, f.node);
-      line_text(line, ": its segments of ");
-      put_real(line, f.value);
-      line_text(line, " join segments of ");
-      put_real(line, segment_length(store, f.other));
-      line_text(line, " of ");
-      put_span(line, store, f.other);
-      line_text(line, ", a step of more than 5 times: the solver wants segment lengths to "
-                      "change gradually");
-      break;
+// What the search kept, as the finding it is said as: the nodes and
+// segments it names by index, by their points, spans and wires.
+static Finding geometry_value(const GeometryStore& store, const GeometryFinding& f) {
+  Finding finding = make_finding(static_cast<FindingKind>(kFindingNearMiss + f.kind),
+                                 finding_place(store, f));
+  finding.wire = finding_wire(store, f.wire);
+  finding.end = f.end;
+  finding.value = f.value;
+  bool by_node = f.kind == kNearMiss || f.kind == kOneSided || f.kind == kOnSegment;
+  if (by_node) {
+    copy_point(finding.point, store, f.node);
+  } else {
+    finding.span = store.span[f.node + 1];
   }
-  if (more != 0) {
-    line_text(line, "; ");
-    put_count(line, more, "more like it", "more like it");
-    line_text(line, (store.wire[f.wire].flags & kWireRepeat) ? " in the copies of this record"
-                                                             : " in this span");
+  finding.other_wire = finding_wire(store, wire_of_node(store, f.other));
+  if (f.kind == kNearMiss || f.kind == kOneSided) {
+    copy_point(finding.other_point, store, f.other);
+  } else {
+    finding.other_span = store.span[f.other + 1];
   }
-  end_finding(check, line);
+  if (f.kind == kJunctionStep) finding.other = segment_length(store, f.other);
+  return finding;
 }
 
 // One finding a group: a span of an explicit wire, or a repeat record.
@@ -183,16 +110,19 @@ void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
     if (x.node != y.node) return x.node < y.node;
     return x.other < y.other;
   });
-  for (GeometryFinding* f = begin; f < end;) {
-    GeometryFinding* next = f + 1;
-    unsigned long long more = 0;
-    while (next < end && next->place == f->place && next->kind == f->kind &&
-           group_span(store, *next) == group_span(store, *f)) {
-      if (!seen_again(store, next[-1], *next)) more++;
-      next++;
+  // Each group's first said, with the others that are not one seen twice;
+  // only the first is made a finding's value.
+  FindingGroup group;
+  group.open = false;
+  for (GeometryFinding* f = begin; f < end; f++) {
+    bool same_group = f > begin && f->place == f[-1].place && f->kind == f[-1].kind &&
+                      group_span(store, *f) == group_span(store, f[-1]);
+    if (!same_group) {
+      close_group(check.said, group);
+      open_group(group, geometry_value(store, *f));
+    } else if (!seen_again(store, f[-1], *f)) {
+      count_in_group(group);
     }
-    say(check, store, *f, more);
-    f = next;
   }
+  close_group(check.said, group);
 }
-

@@ -3,17 +3,20 @@
 
 #include <cstdint>
 
+#include "check/finding.h"
+#include "check/finding_line.h"
 #include "check/geometry_store.h"
 #include "check/neighbour_source.h"
+#include "check/reading_findings.h"
 #include "record/record_state.h"
 
 struct CheckObserver;
 
 // A model check: --check given the wires' radius, a frequency or a
 // wavelength judges the mesh as a moment-method solver will see it: the
-// segmentation rules as each copy is meshed (segmentation_rules.cpp), and
-// at the end the geometry of all copies together (geometry_findings.cpp).
-// A plain --check has none of it.
+// segmentation rules as each copy is meshed (model_check.cpp), and at the
+// end the geometry of all copies together (geometry_findings.cpp). A plain
+// --check has none of it.
 
 struct ModelLimits {
   double radius;      // 0: not given
@@ -36,23 +39,12 @@ constexpr double kExtendedRadii = 2;
 constexpr double kStepRatio = 5;
 constexpr double kThickCircumference = 0.1;  // 2 pi R / wavelength
 
-// A repeat record's finding of one rule: said once, for its first copy,
-// with how many more spans of its copies break it.
-struct HeldRule {
-  bool held;
-  int16_t wire;
-  int span;
-  double length;
-  double other;  // kRuleStep: the previous span's segment length
-  unsigned long long more;
-};
-
 struct ModelCheck {
   ModelLimits limits;
   RunEnd* end;  // the run whose working memory the model takes
   GeometryStore store;
   NeighbourSource neighbours;  // find null: the spatial index
-  HeldRule held[kRuleCount];
+  FindingGroup held[kRuleCount];  // a repeat record's findings of each rule
   bool thick_said;  // the radius against the wavelength, said once
   // What geometry_findings found, for the summary.
   bool measured;
@@ -64,9 +56,11 @@ struct ModelCheck {
 void model_check_open(ModelCheck& model, ModelLimits limits, RunEnd& end);
 void model_check_close(ModelCheck& model);
 
-// segmentation_rules.cpp: after each copy, and at each record's end.
-void model_observe_copy(CheckObserver& check, const CopyView& copy);
-void model_record_end(CheckObserver& check);
+// After each copy: its nodes kept, and the segmentation rules; at each
+// record's end, a repeat record's findings of them.
+void model_copy(ModelCheck& model, FindingOut& said, const ReadingCheck& reading,
+                const CopyView& copy);
+void model_record_end(ModelCheck& model, FindingOut& said);
 
 // geometry_findings.cpp: the geometric findings of the whole model, then
 // (after the summary) its junctions, free ends and connected parts.

@@ -43,13 +43,15 @@ static double extent_of(double length, double radius) {
   return length > 2 * radius ? length : 2 * radius;
 }
 
+// Of some length: its square above 0 just where its root is.
 bool usable_segment(const GeometryStore& store, uint64_t k) {
   const double* a = store.node[k];
   const double* b = store.node[k + 1];
   for (int axis = 0; axis < 3; axis++) {
     if (!std::isfinite(a[axis]) || !std::isfinite(b[axis])) return false;
   }
-  return distance(a, b) > 0;
+  double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return dx * dx + dy * dy + dz * dz > 0;
 }
 
 static double magnitude_of(const double* a, const double* b) {
@@ -109,9 +111,10 @@ static int level_of(const SpatialIndex& g, double length) {
   return level < 0 ? 0 : level;
 }
 
-static long tile_of(long cell) {
-  return cell >= 0 ? cell / kTileCells : -((-cell - 1) / kTileCells) - 1;
-}
+// Floor division by the tile's cells: g++ and clang shift a negative
+// number arithmetically.
+static_assert((-1L >> 1) == -1L, "arithmetic right shift");
+static long tile_of(long cell) { return cell >> kCellBits; }
 
 static uint64_t sheared(long cell, long other_tile) {
   return (static_cast<uint64_t>(cell) + static_cast<uint64_t>(kShear) *
@@ -127,7 +130,7 @@ constexpr int kLocalBits = 3 * kBlockBits;
 constexpr int kBlockCoordinateBits = kCellBits - kBlockBits;
 static_assert(kShear % (1 << kBlockBits) == 0, "the shear keeps a block's low bits");
 
-static uint64_t cell_key(int level, long x, long y, long z) {
+static inline uint64_t cell_key(int level, long x, long y, long z) {
   constexpr uint64_t kLow = (1u << kBlockBits) - 1;
   uint64_t ux = sheared(x, tile_of(z));
   uint64_t uy = sheared(y, tile_of(x));

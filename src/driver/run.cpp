@@ -57,30 +57,21 @@ static int report_run(Run& run, void (*open)(Sink&, const SinkSetup&)) {
   return kStatusIncomplete;
 }
 
-// The wires' radius or a wavelength makes a check (or a strict run's
-// check) a model check too.
-static bool open_model_check(Run& run, ModelCheck& model, CheckObserver& check,
-                             SurveySink& survey) {
-  if (!(run.options->radius > 0 || run.options->wavelength > 0)) return false;
-  model_check_open(model, ModelLimits{run.options->radius, run.options->wavelength}, run.end);
-  model.neighbours = run.neighbours;
-  check.model = &model;
-  survey.geometry = &model.store;
-  return true;
-}
-
-// The check's observer over out, its survey, and the header read as the
-// check reads it; a strict run's survey does not measure the report.
+// The check's observer over out and its survey, and the header read as
+// the check reads it; a strict run's survey does not measure the report.
+// The wires' radius or a wavelength makes it a model check too.
 static void start_check(Run& run, CheckObserver& check, OutStream& out, SurveySink& survey,
                         bool measures) {
   const char* name = run.options->input_name;
   bool operand = strcmp(name, default_run_options().input_name) != 0;
-  check_observer_init(check, out, name, operand, survey, run.records.counts);
-  observe_input_start(check, run.input);
+  survey_sink_open(survey, sink_setup(run), run.records.spans, measures);
+  check_open(check,
+             CheckSetup{&out, name, operand, &survey, &run.records.counts,
+                        ModelLimits{run.options->radius, run.options->wavelength}, &run.end,
+                        run.neighbours},
+             run.input);
   read_header(run.input, run.header, check);
   run.records.node_number = run.header.first_node;
-  check.next_node = run.header.first_node;
-  survey_sink_open(survey, sink_setup(run), run.records.spans, measures);
 }
 
 // A strict run: a report or export run observed as a check run would be,
@@ -97,14 +88,10 @@ static int strict_run(Run& run, void (*open)(Sink&, const SinkSetup&)) {
   out_init(findings, run.end.error_fd, run.end);
   CheckObserver check;
   start_check(run, check, findings, survey, false);
-  ModelCheck model;
-  bool modelled = open_model_check(run, model, check, survey);
   open(sink, sink_setup(run));
   LoopEnd end = run_records(run.input, run.header, run.records, check, tee);
-  // The model's geometry only once the description has been read whole.
-  if (end.stop.kind != kStopNone) check.model = nullptr;
-  bool warned = check_warned(check);
-  if (modelled) model_check_close(model);
+  bool warned = check_warned(check, end.stop);
+  check_close(check);
   out_flush(findings);
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
@@ -133,12 +120,10 @@ static int check_run(Run& run) {
   SurveySinkFor<Export> sink;
   CheckObserver check;
   start_check(run, check, run.out, sink, true);
-  ModelCheck model;
-  bool modelled = open_model_check(run, model, check, sink);
   LoopEnd end = run_records(run.input, run.header, run.records, check, sink);
   int status = end.stop.kind != kStopNone ? check_stopped(check, end.stop, run.header)
                                           : check_finish(check);
-  if (modelled) model_check_close(model);
+  check_close(check);
   out_flush(run.out);
   input_release(run.input);
   sink_close(sink);

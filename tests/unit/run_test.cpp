@@ -14,26 +14,9 @@
 #include <cstdio>
 #include <string>
 
+#include "in_memory_run.h"
+
 namespace {
-
-jmp_buf run_ended;
-int ended_status;
-
-// Sound as RunSetup::run_end_hook says: the run holds nothing to unwind.
-void unwind(int status) {
-  ended_status = status;
-  longjmp(run_ended, 1);
-}
-
-std::string contents(int fd) {
-  std::string text;
-  char block[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
-    text.append(block, static_cast<size_t>(got));
-  }
-  return text;
-}
 
 // How many descriptors the process has open (the directory's own among
 // them, every time).
@@ -44,39 +27,6 @@ int open_descriptors() {
   while (readdir(fds) != nullptr) count++;
   closedir(fds);
   return count;
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run_in_memory(const std::string& description, unsigned long long spool_cap,
-                      RunOptions options = default_run_options(),
-                      const char* output_temp_path = nullptr) {
-  int out_fd = memfd_create("out", 0);
-  int err_fd = memfd_create("err", 0);
-  EXPECT_GE(out_fd, 0);
-  EXPECT_GE(err_fd, 0);
-  RunSetup setup = standard_run_setup();
-  setup.input_data = description.data();
-  setup.input_size = description.size();
-  setup.output_fd = out_fd;
-  setup.error_fd = err_fd;
-  setup.run_end_hook = unwind;
-  setup.spool_cap = spool_cap;
-  setup.output_temp_path = output_temp_path;
-  volatile int status;
-  if (setjmp(run_ended) == 0) {
-    status = run_wiremesh(setup, options);
-  } else {
-    status = ended_status;
-  }
-  Outcome outcome{status, contents(out_fd), contents(err_fd)};
-  close(out_fd);
-  close(err_fd);
-  return outcome;
 }
 
 // Maximum 1, one wire of two vertices: three nodes, two segments.
@@ -204,9 +154,9 @@ TEST(RunSetupTest, RefusalsAndFaultsReturnTheirStatus) {
       {"1 1  2 0  0 0 0  1 0 0", 1, "wiremesh: line 1: missing terminator record, found end of input\n"},
   };
   for (const Case& c : cases) {
-    ended_status = -1;
+    in_memory_ended_status = -1;
     Outcome outcome = run_in_memory(c.description, 0);
-    EXPECT_EQ(ended_status, -1) << c.description << ": ended through the hook";
+    EXPECT_EQ(in_memory_ended_status, -1) << c.description << ": ended through the hook";
     EXPECT_EQ(outcome.status, c.status) << c.description;
     EXPECT_EQ(outcome.err, c.err) << c.description;
   }

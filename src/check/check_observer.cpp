@@ -1,0 +1,75 @@
+// A check run's start and end: its parts opened together, and at the end
+// the error finding of what stops a report run, the geometry of a model
+// and the summary.
+
+#include "check/check_observer.h"
+
+#include "os/diagnostic.h"
+#include "record/stop_text.h"
+
+void check_open(CheckObserver& check, const CheckSetup& setup, TextInput& in) {
+  finding_out_init(check.said, *setup.out, setup.input_name, setup.operand);
+  reading_check_init(check.reading);
+  copy_summary_init(check.copies, *setup.survey, *setup.counts);
+  check.model = nullptr;
+  if (setup.limits.radius > 0 || setup.limits.wavelength > 0) {
+    check.model = &check.model_state;
+    model_check_open(check.model_state, setup.limits, *setup.end);
+    check.model_state.neighbours = setup.neighbours;
+    setup.survey->geometry = &check.model_state.store;
+  }
+  reading_input_start(check.said, in);
+}
+
+void check_close(CheckObserver& check) {
+  if (check.model) model_check_close(*check.model);
+}
+
+void start_finding(CheckObserver& check, Line& line, InputPlace place, bool error) {
+  start_finding(check.said, line, place, error);
+}
+
+void end_finding(CheckObserver& check, Line& line) { end_finding(check.said, line); }
+
+int check_stopped(CheckObserver& check, const Stop& stop, const Header& header) {
+  // Findings held for the record come first: they are about what came
+  // before the stop.
+  observe_record_end(check);
+  InputPlace place = check.reading.head_place;
+  switch (stop_place(stop)) {
+    case kAtMaximum:
+      place = header.maximum_place;
+      break;
+    case kAtSpan:
+      place = span_place(check.reading, stop.span);
+      break;
+    case kAtRecord:
+      break;
+  }
+  check.copies.export_stop = stop.kind == kStopNotFinite;
+  Line line;
+  start_finding(check.said, line, place, true);
+  render_stop(line, stop, kStopFinding);
+  end_finding(check.said, line);
+  print_summary(check.copies, check.said);
+  return kCheckErrors;
+}
+
+bool check_warned(CheckObserver& check, const Stop& stop) {
+  if (stop.kind == kStopNone) {
+    observe_record_end(check);
+    if (check.model) model_finish(check);
+  } else {
+    // The model's findings only once the description has been read whole.
+    copies_record_end(check.copies, check.said);
+  }
+  return check.said.any_warning;
+}
+
+int check_finish(CheckObserver& check) {
+  observe_record_end(check);
+  if (check.model) model_finish(check);
+  print_summary(check.copies, check.said);
+  if (check.model) model_summary(check);
+  return check.said.any_warning ? kCheckWarnings : kCheckClean;
+}

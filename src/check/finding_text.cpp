@@ -1,0 +1,432 @@
+// The words of every warning a check run gives, for each kind of finding
+// (finding.h): where it is, what was expected there, what was found, and
+// what a report run does with it.
+
+#include <cstring>
+
+#include "check/finding.h"
+#include "mesh/vertex_table.h"
+#include "record/stop_text.h"
+
+Finding make_finding(FindingKind kind, InputPlace place) {
+  Finding finding;
+  memset(&finding, 0, sizeof finding);
+  finding.kind = kind;
+  finding.place = place;
+  return finding;
+}
+
+void put_real(Line& line, double value) { line_general(line, value); }
+
+void put_point(Line& line, double x, double y, double z) {
+  line_text(line, "(");
+  put_real(line, x);
+  line_text(line, ", ");
+  put_real(line, y);
+  line_text(line, ", ");
+  put_real(line, z);
+  line_text(line, ")");
+}
+
+void put_count(Line& line, unsigned long long n, const char* one, const char* many) {
+  line_integer(line, static_cast<long long>(n));
+  line_text(line, " ");
+  line_text(line, n == 1 ? one : many);
+}
+
+// A character found in the input: 'c' when printable, else byte 0xhh, or
+// "end of input".
+static void put_found(Line& line, int c) {
+  if (c == kInputEnd) return line_text(line, "end of input");
+  line_character(line, c);
+}
+
+// What the field is, in words: "x of vertex 2 of wire 1".
+static void put_field(Line& line, Field field) {
+  switch (field.kind) {
+    case kMaximum:
+      return line_text(line, "the maximum segment length");
+    case kFirstNode:
+      return line_text(line, "the first node number");
+    case kCount:
+      return line_text(line, "the count of a record head");
+    case kMinimum:
+      return line_text(line, "the minimum divisions of a record head");
+    case kVertex:
+      line_text(line, kAxisNames[field.axis]);
+      line_text(line, " of vertex ");
+      line_integer(line, field.index + 1);
+      line_text(line, " of wire ");
+      return line_integer(line, field.wire);
+    case kOffset:
+      line_text(line, kOffsetNames[field.axis]);
+      return line_text(line, " of a repeat offset");
+  }
+}
+
+// The later fields of each group, in words, after the one that failed.
+static const char* later_name(Field field, int later) {
+  switch (field.kind) {
+    case kMaximum:
+      return "the first node number";
+    case kVertex:
+      return kAxisNames[later];
+    case kOffset:
+      return kOffsetNames[later];
+    default:
+      return "";
+  }
+}
+
+// A byte the user may not know is there.
+static void put_mark_guess(Line& line, const Finding& f) {
+  if (f.found == 0xef && f.at_start) line_text(line, " (part of a UTF-8 byte order mark?)");
+}
+
+static void put_reading(Line& line, const Finding& f) {
+  switch (f.kind) {
+    case kFindingJoined:
+      put_field(line, f.field);
+      line_text(line, ": expected white space after the number, found ");
+      put_found(line, f.found);
+      line_text(line, "; a report run takes ");
+      if (f.real) {
+        put_real(line, f.value);
+      } else {
+        line_integer(line, static_cast<long long>(f.value));
+      }
+      line_text(line, " and leaves ");
+      if (f.rest_length == 0) {
+        put_found(line, f.found);
+      } else {
+        line_text(line, "'");
+        line_bytes(line, f.rest, f.rest_length);
+        line_text(line, f.rest_length == kFindingRestShown ? "...'" : "'");
+      }
+      return line_text(line, " for the next field");
+    case kFindingBeyondRange:
+      put_field(line, f.field);
+      line_text(line, ": expected a magnitude below 2^128, found a larger one; a report run "
+                      "reads ");
+      return put_real(line, f.value);
+    case kFindingBelowRange:
+      put_field(line, f.field);
+      return line_text(line, ": expected 0 or a magnitude of at least 2^-126, found a smaller "
+                             "one; a report run reads 0");
+    case kFindingDroppedDigits:
+      put_field(line, f.field);
+      return line_text(line, ": expected at most 18 significant digits, found more; a report "
+                             "run drops the later ones without rounding");
+    case kFindingWrapped:
+      put_field(line, f.field);
+      line_text(line, ": expected an integer from -32768 to 32767, found ");
+      if (f.number == kIntFieldCap || f.number == -kIntFieldCap) {
+        line_text(line, "one of magnitude 4294967296 or more");
+      } else {
+        line_integer(line, f.number);
+      }
+      line_text(line, "; a report run keeps its low 16 bits, ");
+      line_integer(line, f.kept_number);
+      if (f.field.kind == kCount && f.kept_number == 0) {
+        line_text(line, ", which ends the description");
+      }
+      return;
+    case kFindingRepeatMinimum:
+      line_text(line, "the minimum divisions of a repeat record: expected 0, found ");
+      line_integer(line, f.number);
+      return line_text(line, "; a report run ignores it, as the copies keep the minimum of the "
+                             "wire they repeat");
+    case kFindingUnreadField: {
+      bool real = f.field.kind != kFirstNode && f.field.kind != kMinimum;
+      put_field(line, f.field);
+      line_text(line, real ? ": expected a real, found " : ": expected an integer, found ");
+      put_found(line, f.found);
+      put_mark_guess(line, f);
+      line_text(line, "; a report run leaves it at ");
+      put_real(line, f.kept[0]);
+      // A group of three names its fields by axis, from the one that failed.
+      int first_later = f.field.kind == kMaximum ? 1 : f.field.axis + 1;
+      for (int i = 1; i < f.kept_count; i++) {
+        line_text(line, i == f.kept_count - 1 ? " and " : ", ");
+        line_text(line, later_name(f.field, first_later + i - 1));
+        line_text(line, " at ");
+        put_real(line, f.kept[i]);
+      }
+      return;
+    }
+    case kFindingByteOrderMark:
+      return line_text(line, "the input starts with a UTF-8 byte order mark (bytes 0xef 0xbb "
+                             "0xbf); a report run skips it and reads the description after it");
+    case kFindingUnreadHead:
+      line_text(line, "the count of a record head: expected an integer, found ");
+      put_found(line, f.found);
+      if (f.found == kInputEnd) {
+        return line_text(line, "; the terminator record (count 0) is missing, and a report "
+                               "run writes the report of everything before it (status 1)");
+      }
+      put_mark_guess(line, f);
+      return line_text(line, "; a report run ends the description here and writes the report "
+                             "of what came before it (status 1)");
+    case kFindingLayout: {
+      bool fewer = f.numbers < 3;
+      line_text(line, "line ");
+      line_integer(line, f.number);
+      line_text(line, " has ");
+      if (fewer) {
+        put_count(line, static_cast<unsigned long long>(f.numbers), "number", "numbers");
+      } else {
+        line_text(line, "more than 3 numbers");
+      }
+      line_text(line, " where the wire's other vertices have 3, one vertex a line; every later "
+                      "field shifts: a report run reads ");
+      line_text(line, fewer ? "z of vertex " : "this number as x of vertex ");
+      line_integer(line, f.vertex);
+      line_text(line, " of wire ");
+      line_integer(line, f.field.wire);
+      if (fewer) line_text(line, " from the next line");
+      return;
+    }
+    case kFindingAfterTerminator:
+      line_text(line, "expected nothing after the terminator, found ");
+      put_found(line, f.found);
+      return line_text(line, "; a report run does not read past the terminator, so none of "
+                             "this is used");
+    default:
+      return;
+  }
+}
+
+// "span S of wire W: "
+static void put_span_start(Line& line, const Finding& f) {
+  line_text(line, "span ");
+  line_integer(line, f.span);
+  line_text(line, " of wire ");
+  line_integer(line, f.wire.number);
+  line_text(line, ": ");
+}
+
+static void put_copy(Line& line, const Finding& f) {
+  switch (f.kind) {
+    case kFindingZeroSpan:
+      put_span_start(line, f);
+      line_text(line, "expected two distinct vertices, found both at ");
+      put_point(line, f.point[0], f.point[1], f.point[2]);
+      line_text(line, "; a report run writes its ");
+      line_integer(line, f.divisions);
+      return line_text(line, " segments with length 0");
+    case kFindingAlike:
+      put_span_start(line, f);
+      line_text(line, "expected consecutive nodes to read differently, found nodes ");
+      line_integer(line, f.number);
+      line_text(line, " and ");
+      line_integer(line, f.kept_number);
+      line_text(line, " both written as ");
+      for (int axis = 0; axis < 3; axis++) {
+        if (axis > 0) line_text(line, "  ");
+        put_real(line, f.point[axis]);
+      }
+      line_text(line, "; a report run writes them as distinct nodes that read alike");
+      if (f.pairs > 1) {
+        line_text(line, " (");
+        put_count(line, static_cast<unsigned long long>(f.pairs), "pair", "pairs");
+        line_text(line, " in this span)");
+      }
+      return;
+    case kFindingNotANumber:
+      put_field(line, f.field);
+      line_text(line, ": expected a number, found one that is not a number; a report run "
+                      "writes ");
+      put_real(line, f.value);
+      return line_text(line, ", and the bounding box leaves it out");
+    case kFindingWireWrap:
+    case kFindingNodeWrap: {
+      bool wires = f.kind == kFindingWireWrap;
+      if (!wires) {
+        line_text(line, "wire ");
+        line_integer(line, f.wire.number);
+        line_text(line, ": ");
+      }
+      const char* what = wires ? "wire" : "node";
+      line_text(line, "expected ");
+      line_text(line, what);
+      line_text(line, " numbers up to 32767, found ");
+      line_text(line, what);
+      line_text(line, " ");
+      line_integer(line, f.number);
+      line_text(line, "; a report run numbers it ");
+      line_integer(line, f.kept_number);
+      line_text(line, ", as the format's numbers are 16-bit, so from this wire on ");
+      line_text(line, what);
+      return line_text(line, wires ? " numbers can repeat: tell wires apart by the order of "
+                                     "their lines"
+                                   : " numbers can repeat: pair segments with nodes by their "
+                                     "order");
+    }
+    default:
+      return;
+  }
+}
+
+static void put_rule(Line& line, const Finding& f) {
+  if (f.kind == kFindingThick) {
+    line_text(line, "the radius ");
+    put_real(line, f.value);
+    line_text(line, " is ");
+    put_real(line, f.ratio);
+    return line_text(line, " wavelength around, expected at most 0.1: the thin-wire kernel "
+                           "wants wires much thinner than the wavelength");
+  }
+  put_span_start(line, f);
+  line_text(line, "segments of ");
+  put_real(line, f.value);
+  switch (f.kind) {
+    case kFindingRuleLong:
+    case kFindingRuleShort:
+      line_text(line, " are ");
+      put_real(line, f.ratio);
+      return line_text(line, f.kind == kFindingRuleLong
+                                 ? " wavelength, expected at most 0.1: too coarse for the "
+                                   "solver's current, which it takes at each segment's centre"
+                                 : " wavelength, expected at least 0.001: the solver's current "
+                                   "expansion loses its accuracy on segments this short");
+    case kFindingRuleFat:
+    case kFindingRuleVeryFat:
+      line_text(line, " are ");
+      put_real(line, f.ratio);
+      return line_text(line, f.kind == kFindingRuleFat
+                                 ? " radii long, expected at least 8: the thin-wire kernel "
+                                   "loses its accuracy (the extended kernel holds down to 2)"
+                                 : " radii long, expected at least 2: too fat for either "
+                                   "kernel, even the extended thin-wire kernel");
+    default:  // kFindingRuleStep
+      line_text(line, " follow segments of ");
+      put_real(line, f.other);
+      return line_text(line, " in the span before, a step of more than 5 times: the solver "
+                             "wants segment lengths to change gradually");
+  }
+}
+
+// "wire W", and for a copy "(copy C of its repeat record)".
+static void put_wire(Line& line, FindingWire wire) {
+  line_text(line, "wire ");
+  line_integer(line, wire.number);
+  if (wire.copy != 0) {
+    line_text(line, " (copy ");
+    line_integer(line, static_cast<long long>(wire.copy));
+    line_text(line, " of its repeat record)");
+  }
+}
+
+static void put_span(Line& line, int span, FindingWire wire) {
+  line_text(line, "span ");
+  line_integer(line, span);
+  line_text(line, " of ");
+  put_wire(line, wire);
+}
+
+// "(x, y, z) (|dx|+|dy|+|dz|) from the node at (x, y, z) of wire W"
+static void put_node_gap(Line& line, const Finding& f) {
+  put_real(line, f.value);
+  line_text(line, " (|dx|+|dy|+|dz|) from the node at ");
+  put_point(line, f.other_point[0], f.other_point[1], f.other_point[2]);
+  line_text(line, " of ");
+  put_wire(line, f.other_wire);
+}
+
+static void put_geometry(Line& line, const Finding& f) {
+  switch (f.kind) {
+    case kFindingNearMiss:
+      put_wire(line, f.wire);
+      line_text(line, f.end == 0 ? " starts at " : " ends at ");
+      put_point(line, f.point[0], f.point[1], f.point[2]);
+      line_text(line, ", ");
+      put_node_gap(line, f);
+      return line_text(line, ": expected a joint or a clear gap; the solver joins ends within "
+                             "0.001 of a segment's length, so it leaves them apart");
+    case kFindingOneSided:
+      line_text(line, "the node at ");
+      put_point(line, f.point[0], f.point[1], f.point[2]);
+      line_text(line, " of ");
+      put_wire(line, f.wire);
+      line_text(line, " is ");
+      put_node_gap(line, f);
+      return line_text(line, ": within 0.001 of the longer segment's length but not of the "
+                             "shorter's, so the solver joins them from one side only");
+    case kFindingOnSegment:
+      put_wire(line, f.wire);
+      line_text(line, f.end == 0 ? " starts at " : " ends at ");
+      put_point(line, f.point[0], f.point[1], f.point[2]);
+      line_text(line, ", ");
+      put_real(line, f.value);
+      line_text(line, " from the axis of ");
+      put_span(line, f.other_span, f.other_wire);
+      return line_text(line, " between its nodes: the solver joins wires only where segment "
+                             "ends meet, so this end stays free");
+    case kFindingCrossing:
+      put_span(line, f.span, f.wire);
+      line_text(line, " crosses or touches ");
+      put_span(line, f.other_span, f.other_wire);
+      return line_text(line, " away from where their segment ends meet: the solver does not "
+                             "join them there");
+    case kFindingOverlap:
+      put_span(line, f.span, f.wire);
+      line_text(line, " overlaps ");
+      put_span(line, f.other_span, f.other_wire);
+      return line_text(line, " along one line: the solver takes their currents as separate "
+                             "and its results are not to be trusted");
+    case kFindingDuplicate:
+      put_wire(line, f.wire);
+      line_text(line, " lies on ");
+      put_wire(line, f.other_wire);
+      return line_text(line, " all along (as a repeat offset of 0 makes it): a duplicated "
+                             "wire, the solver's results are not to be trusted");
+    case kFindingSurface:
+      put_span(line, f.span, f.wire);
+      line_text(line, " passes within ");
+      put_real(line, f.value);
+      line_text(line, " of ");
+      put_span(line, f.other_span, f.other_wire);
+      return line_text(line, ", axis to axis, less than twice the radius: their surfaces "
+                             "overlap");
+    case kFindingJunctionStep:
+      put_span(line, f.span, f.wire);
+      line_text(line, ": its segments of ");
+      put_real(line, f.value);
+      line_text(line, " join segments of ");
+      put_real(line, f.other);
+      line_text(line, " of ");
+      put_span(line, f.other_span, f.other_wire);
+      return line_text(line, ", a step of more than 5 times: the solver wants segment "
+                             "lengths to change gradually");
+    default:
+      return;
+  }
+}
+
+// The group a finding stands for besides itself: the spans of a repeat
+// record's copies that do the same, or the geometric findings like it in
+// its span (or end) or its record.
+static void put_more(Line& line, const Finding& f) {
+  if (f.more == 0) return;
+  if (f.kind < kFindingNearMiss) {
+    line_text(line, "; so do ");
+    put_count(line, f.more, "more span", "more spans");
+    return line_text(line, " of the copies of this record");
+  }
+  line_text(line, "; ");
+  put_count(line, f.more, "more like it", "more like it");
+  line_text(line, f.wire.copy != 0 ? " in the copies of this record" : " in this span");
+}
+
+void render_finding(Line& line, const Finding& f) {
+  if (f.kind < kFindingZeroSpan) {
+    put_reading(line, f);
+  } else if (f.kind < kFindingRuleLong) {
+    put_copy(line, f);
+  } else if (f.kind < kFindingNearMiss) {
+    put_rule(line, f);
+  } else {
+    put_geometry(line, f);
+  }
+  put_more(line, f);
+}

@@ -1,0 +1,94 @@
+// A model check's state, from its open to its close, and what it does as
+// each copy is meshed: the copy's nodes kept for the geometry at the end
+// (geometry_findings.cpp), and the segmentation rules, after the NEC-2
+// user's guide, section II (modelling guidelines): segments between 0.001
+// and 0.1 wavelength, at least 8 radii long for the thin-wire kernel (2
+// for the extended one), a radius small beside the wavelength and no
+// abrupt step in segment length. All segments of a span have one length,
+// so each rule is said once for a span; a repeat record says each once
+// for its copies.
+
+#include "check/model_check.h"
+
+#include <cmath>
+
+#include "number/extended.h"
+
+static_assert(kFindingRuleStep - kFindingRuleLong == kRuleStep,
+              "the rules' finding kinds follow SegmentationRule");
+
+void model_check_open(ModelCheck& model, ModelLimits limits, RunEnd& end) {
+  model.limits = limits;
+  model.end = &end;
+  geometry_store_open(model.store, end);
+  model.neighbours = NeighbourSource{nullptr, nullptr};
+  for (FindingGroup& held : model.held) held.open = false;
+  model.thick_said = false;
+  model.measured = false;
+  model.junctions = model.free_ends = model.parts = 0;
+}
+
+void model_check_close(ModelCheck& model) { geometry_store_close(model.store); }
+
+static void note_rule(ModelCheck& model, FindingOut& said, const ReadingCheck& reading,
+                      SegmentationRule rule, int16_t wire, int span, double length,
+                      double other) {
+  const ModelLimits& limits = model.limits;
+  Finding finding =
+      make_finding(static_cast<FindingKind>(kFindingRuleLong + rule), span_place(reading, span));
+  finding.wire.number = wire;
+  finding.span = span;
+  finding.value = length;
+  finding.other = other;
+  if (rule == kRuleLong || rule == kRuleShort) finding.ratio = length / limits.wavelength;
+  if (rule == kRuleFat || rule == kRuleVeryFat) finding.ratio = length / limits.radius;
+  note_finding(said, model.held[rule], finding, reading.repeat_record);
+}
+
+void model_copy(ModelCheck& model, FindingOut& said, const ReadingCheck& reading,
+                const CopyView& copy) {
+  geometry_copy_end(model.store, copy.count, reading.repeat_record, reading.vertex_places,
+                    reading.head_place);
+  const ModelLimits& limits = model.limits;
+  if (!model.thick_said && limits.radius > 0 && limits.wavelength > 0 && copy.count > 1) {
+    model.thick_said = true;
+    double around = 2 * M_PI * limits.radius / limits.wavelength;
+    if (around > kThickCircumference) {
+      Finding finding = make_finding(kFindingThick, span_place(reading, 0));
+      finding.value = limits.radius;
+      finding.ratio = around;
+      say_finding(said, finding);
+    }
+  }
+  double previous = 0;
+  for (int s = 1; s < copy.count; s++) {
+    const SpanDivision& span = copy.spans->span[s];
+    if (ext_is_zero(span.length)) {
+      previous = 0;
+      continue;  // said already, as a span of length 0
+    }
+    double length = ext_to_double(ext_div(span.length, ext_from_int64(span.divisions)));
+    if (limits.wavelength > 0) {
+      if (length > kLongWavelengths * limits.wavelength) {
+        note_rule(model, said, reading, kRuleLong, copy.wire_number, s, length, 0);
+      } else if (length < kShortWavelengths * limits.wavelength) {
+        note_rule(model, said, reading, kRuleShort, copy.wire_number, s, length, 0);
+      }
+    }
+    if (limits.radius > 0) {
+      if (length < kExtendedRadii * limits.radius) {
+        note_rule(model, said, reading, kRuleVeryFat, copy.wire_number, s, length, 0);
+      } else if (length < kThinRadii * limits.radius) {
+        note_rule(model, said, reading, kRuleFat, copy.wire_number, s, length, 0);
+      }
+    }
+    if (previous > 0 && (length > kStepRatio * previous || previous > kStepRatio * length)) {
+      note_rule(model, said, reading, kRuleStep, copy.wire_number, s, length, previous);
+    }
+    previous = length;
+  }
+}
+
+void model_record_end(ModelCheck& model, FindingOut& said) {
+  for (FindingGroup& held : model.held) close_group(said, held);
+}

@@ -1,0 +1,106 @@
+#ifndef WIREMESH_CHECK_READING_FINDINGS_H_
+#define WIREMESH_CHECK_READING_FINDINGS_H_
+
+#include <cstdint>
+
+#include "check/finding_line.h"
+#include "input/field_reader.h"
+#include "input/text_input.h"
+#include "mesh/vertex_table.h"
+
+// The check's reading: what the reading rules make of the text that was
+// probably not meant, and where the record at hand stands in the text
+// (its head, its vertices), for the other parts to place their findings.
+
+struct ReadingCheck {
+  FieldNote note;  // what the reader says of the field just read
+  InputPlace head_place;                   // the count of the last record head
+  int16_t head_count;                      // and its value
+  bool repeat_record;                      // the record at hand is a repeat record
+  InputPlace vertex_places[kMaxVertices];  // x of each vertex of the last explicit wire
+  // One vertex a line: the lines of y and z of the vertex being read (0:
+  // not read), whether its x began a line, how many vertices in a row were
+  // alone on their lines, and whether the wire's break was said.
+  long y_line;
+  long z_line;
+  bool vertex_began_line;
+  int lone_vertices;
+  bool layout_said;
+  // The input offset of the last stop or stray text said: the fields that
+  // then fail at the same character are not said again.
+  unsigned long long quiet_offset;
+};
+
+void reading_check_init(ReadingCheck& reading);
+
+// Where a finding about span s (or a lone vertex, s 0) of the copy at
+// hand is said: at the span's last vertex, or a repeat record's head.
+inline InputPlace span_place(const ReadingCheck& reading, int s) {
+  return reading.repeat_record ? reading.head_place : reading.vertex_places[s];
+}
+
+// --- Hooks, as the record loop calls them through check_observer.h ---
+
+void say_joined(ReadingCheck& reading, FindingOut& said, TextInput& in, Field field,
+                double value, bool real);
+void say_real_rule(ReadingCheck& reading, FindingOut& said, Field field, float value,
+                   InputPlace place);
+void say_wrapped(ReadingCheck& reading, FindingOut& said, Field field, InputPlace place,
+                 int16_t value);
+void say_repeat_minimum(FindingOut& said, InputPlace place, int16_t value);
+
+inline unsigned long long reading_field_start(ReadingCheck& reading, TextInput& in) {
+  reading.note.dropped_digits = false;
+  // The reader skips white space itself; skipping it first changes nothing.
+  input_skip_space(in);
+  return input_offset(in);
+}
+
+// Runs after every field read, so the usual case, white space next, is a
+// few instructions here and all else is out of line.
+inline void note_joined(ReadingCheck& reading, FindingOut& said, TextInput& in, Field field,
+                        double value, bool real) {
+  if (!input_space_next(in)) say_joined(reading, said, in, field, value, real);
+}
+
+// The field's place is needed only for a finding: its offset at the start,
+// its line and column then (a field holds no line feed).
+inline void reading_real(ReadingCheck& reading, FindingOut& said, TextInput& in, Field field,
+                         float value, unsigned long long start) {
+  // A vertex's y and z lines, for its layout (the tests fold at each call
+  // site); the cursor is still on the field's line.
+  if (field.kind == kVertex && field.axis == 1) reading.y_line = in.line_count + 1;
+  if (field.kind == kVertex && field.axis == 2) reading.z_line = in.line_count + 1;
+  if (single_range_lost(reading.note, value) || reading.note.dropped_digits) {
+    say_real_rule(reading, said, field, value, input_place_on_line(in, start));
+  }
+  note_joined(reading, said, in, field, value, true);
+}
+
+inline void reading_int(ReadingCheck& reading, FindingOut& said, TextInput& in, Field field,
+                        int16_t value, unsigned long long start) {
+  // Each call site names one kind of field, so these tests fold away.
+  if (field.kind == kCount) reading.head_count = value;
+  // What follows a terminator is said by reading_terminator(), and its
+  // count is said only when it wrapped into 0.
+  if (field.kind == kCount && value == 0 && reading.note.unwrapped == 0) return;
+  if (reading.note.unwrapped != value) {
+    say_wrapped(reading, said, field, input_place_on_line(in, start), value);
+  }
+  if (field.kind == kMinimum && reading.head_count < 0 && value != 0) {
+    say_repeat_minimum(said, input_place_on_line(in, start), value);
+  }
+  note_joined(reading, said, in, field, value, false);
+}
+
+// Before the header: what the input layer skipped at the start.
+void reading_input_start(FindingOut& said, TextInput& in);
+void reading_field_stop(ReadingCheck& reading, FindingOut& said, TextInput& in, Field field,
+                        const float* kept, int kept_count);
+void reading_head(ReadingCheck& reading, TextInput& in);
+void reading_head_stop(ReadingCheck& reading, FindingOut& said, TextInput& in);
+void reading_vertex(ReadingCheck& reading, FindingOut& said, TextInput& in, int index,
+                    int16_t wire);
+void reading_terminator(FindingOut& said, TextInput& in);
+
+#endif  // WIREMESH_CHECK_READING_FINDINGS_H_
