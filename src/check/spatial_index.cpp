@@ -43,17 +43,6 @@ static double extent_of(double length, double radius) {
   return length > 2 * radius ? length : 2 * radius;
 }
 
-// Of some length: its square above 0 just where its root is.
-bool usable_segment(const GeometryStore& store, uint64_t k) {
-  const double* a = store.node[k];
-  const double* b = store.node[k + 1];
-  for (int axis = 0; axis < 3; axis++) {
-    if (!std::isfinite(a[axis]) || !std::isfinite(b[axis])) return false;
-  }
-  double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return dx * dx + dy * dy + dz * dz > 0;
-}
-
 static double magnitude_of(const double* a, const double* b) {
   double m = 0;
   for (int k = 0; k < 3; k++) m = std::max(m, std::max(std::fabs(a[k]), std::fabs(b[k])));
@@ -384,8 +373,12 @@ static bool own_skipped(const NeighbourQuery& q, uint64_t t) {
 // large beside its segments).
 static const uint64_t* past_own(const NeighbourQuery& q, const uint64_t* entry,
                                 const uint64_t* end) {
-  uint64_t cell = *entry >> kNodeBits;
-  return first_after(entry, end, cell << kNodeBits | q.own_high);
+  uint64_t last = (*entry >> kNodeBits) << kNodeBits | q.own_high;
+  // Most often one or two: stepped over before the search is asked.
+  for (int step = 0; step < 4; step++) {
+    if (++entry == end || *entry > last) return entry;
+  }
+  return first_after(entry, end, last);
 }
 
 // The quick way to a segment's neighbours: the few blocks its reach covers,

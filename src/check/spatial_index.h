@@ -1,6 +1,7 @@
 #ifndef WIREMESH_CHECK_SPATIAL_INDEX_H_
 #define WIREMESH_CHECK_SPATIAL_INDEX_H_
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,8 +53,17 @@ bool spatial_index_build(SpatialIndex& index, const GeometryStore& store, double
                          RunEnd& end);
 void spatial_index_close(SpatialIndex& index);
 
-// Segment k (nodes k, k+1) can be looked at: finite, of some length.
-bool usable_segment(const GeometryStore& store, uint64_t k);
+// Segment k (nodes k, k+1) can be looked at: finite, of some length (its
+// square above 0 just where its root is).
+inline bool usable_segment(const GeometryStore& store, uint64_t k) {
+  const double* a = store.node[k];
+  const double* b = store.node[k + 1];
+  for (int axis = 0; axis < 3; axis++) {
+    if (!std::isfinite(a[axis]) || !std::isfinite(b[axis])) return false;
+  }
+  double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return dx * dx + dy * dy + dz * dz > 0;
+}
 // The query's reach for segment s.
 void reach_of(Reach& reach, const double* a, const double* b, double radius);
 // Whether segment CD lies too far from the reach's segment for any finding.
