@@ -333,9 +333,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.input_size--;
   }
 #endif
-  static const OutputFormat kFormats[] = {kFormatVtk, kFormatMsh, kFormatNec, kFormatSvg};
+  static const char* const kExports[] = {"vtk", "msh", "nec", "svg"};
   if (mode == 1) options.check = true;
-  if (mode >= 2 && mode <= 5) options.format = kFormats[mode - 2];
+  if (mode >= 2 && mode <= 5) options.format = format_named(kExports[mode - 2]);
   options.radius = 0.001;
   RunOutcome outcome = run_captured(setup, options);
   int status = outcome.status;

@@ -9,6 +9,7 @@
 #include "number/extended.h"
 #include "number/wrap16.h"
 #include "report/sink.h"
+#include "report/sink_contract.h"
 
 // Meshing one wire copy: every span cut into its divisions, every node
 // handed to a sink (report/sink.h) in order along the wire. The mesher is
@@ -87,11 +88,15 @@ constexpr long kMeshBatch = 64;
 // count is 0 or below) into the sink, numbering nodes from first_node with
 // 16-bit wrap, and adds the copy to counts. Every span's divisions are
 // found before any node is handed on: a span that stops the run does so
-// before the copy reaches the sink, and so does a segment of length 0 for a
-// sink that says `kNoZeroLength`, or a copy past the sink's `kMaxWires`.
+// before the copy reaches the sink, and so does whatever the output's
+// limits refuse: a lone vertex that is not finite, a segment of length 0, a
+// copy past its count of wires. The limits are checked once a copy, never
+// a node.
 template <typename Sink>
 MeshedWire mesh_wire(const VertexTable& table, int count, int16_t min_divisions, float maximum,
-                     WireNumbers numbers, WireSpans& spans, MeshCounts& counts, Sink& sink) {
+                     WireNumbers numbers, WireSpans& spans, MeshCounts& counts,
+                     const FormatLimits& limits, Sink& sink) {
+  static_assert(mesher_sink_contract<Sink>());
   // The driver refuses longer wires before reading them.
   if (count > kMaxVertices) __builtin_trap();
   const float* x = table.x;
@@ -104,18 +109,18 @@ MeshedWire mesh_wire(const VertexTable& table, int count, int16_t min_divisions,
     if (spans.span[s].verdict != kSpanDivided) return MeshedWire{kWireSpanStops, s, 0};
     total += spans.span[s].divisions;
   }
-  if constexpr (Sink::kFiniteOnly) {
+  if (limits.finite_only) {
     // A span from or to a vertex that is not finite stops above, so only a
     // lone vertex can be one. x - x is 0 for a finite x and NaN otherwise.
     if ((x[0] - x[0]) + (y[0] - y[0]) + (z[0] - z[0]) != 0) {
       return MeshedWire{kWireNotFinite, 0, 0};
     }
   }
-  if constexpr (Sink::kNoZeroLength) {
+  if (limits.no_zero_length) {
     int s = first_zero_length_span(table, count, spans);
     if (s != 0) return MeshedWire{kWireZeroLength, s, 0};
   }
-  if (counts.wires >= Sink::kMaxWires) return MeshedWire{kWireTooMany, 0, 0};
+  if (counts.wires >= limits.max_wires) return MeshedWire{kWireTooMany, 0, 0};
   counts.wires++;
   const WireCopy copy = {numbers.wire_number, numbers.first_node, total, counts.wires,
                          counts.nodes};
