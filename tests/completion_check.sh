@@ -53,11 +53,9 @@ expect '--join' wiremesh --format = vtk --j
 expect '--output=' wiremesh --o
 expect '--strict' wiremesh --st
 expect '--wavelength=' wiremesh --check --w
-expect 'msh|nec|report|svg|vtk' wiremesh --format =
 expect 'vtk' wiremesh --format = v
 expect 'nec' wiremesh --check --format n
 expect '--format=svg' wiremesh --format=s
-expect '--format=msh|--format=nec|--format=report|--format=svg|--format=vtk' wiremesh --format=
 expect '' wiremesh --format = x
 expect '' wiremesh --radius =
 expect '' wiremesh --format = nec --radius = 0
@@ -79,6 +77,8 @@ if [ -n "$wiremesh" ]; then
     fail=1
   else
     expect "$named" wiremesh --format =
+    expect "$named" wiremesh --check --format ''
+    expect "$(printf '%s\n' "$named" | sed 's/^/--format=/; s/|/|--format=/g')" wiremesh --format=
   fi
   # The long options of --help's option lines (the description lines start
   # further in), up to the first word of their description, with '=' after
