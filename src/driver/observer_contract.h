@@ -21,23 +21,22 @@ using ObserveFieldStartCall =
 template <typename O>
 using FieldNoteCall = decltype(field_note(std::declval<O&>()));
 template <typename O>
-using ObserveRealCall = decltype(observe_real(std::declval<O&>(), std::declval<TextInput&>(),
-                                              Field{}, 0.0f, 0ull));
+using ObserveRealCall =
+    decltype(observe_real(std::declval<O&>(), std::declval<TextInput&>(), Field{}, 0.0f, 0ull));
 template <typename O>
-using ObserveIntCall = decltype(observe_int(std::declval<O&>(), std::declval<TextInput&>(),
-                                            Field{}, int16_t{0}, 0ull));
+using ObserveIntCall = decltype(observe_int(std::declval<O&>(), std::declval<TextInput&>(), Field{},
+                                            int16_t{0}, 0ull));
 template <typename O>
-using ObserveFieldStopCall =
-    decltype(observe_field_stop(std::declval<O&>(), std::declval<TextInput&>(), Field{},
-                                std::declval<const float*>(), 0));
+using ObserveFieldStopCall = decltype(observe_field_stop(
+    std::declval<O&>(), std::declval<TextInput&>(), Field{}, std::declval<const float*>(), 0));
 template <typename O>
 using ObserveHeadCall = decltype(observe_head(std::declval<O&>(), std::declval<TextInput&>()));
 template <typename O>
 using ObserveHeadStopCall =
     decltype(observe_head_stop(std::declval<O&>(), std::declval<TextInput&>()));
 template <typename O>
-using ObserveVertexCall = decltype(observe_vertex(std::declval<O&>(),
-                                                  std::declval<TextInput&>(), 0, int16_t{0}));
+using ObserveVertexCall =
+    decltype(observe_vertex(std::declval<O&>(), std::declval<TextInput&>(), 0, int16_t{0}));
 template <typename O>
 using ObserveRecordStartCall = decltype(observe_record_start(std::declval<O&>(), false));
 template <typename O>

@@ -335,7 +335,8 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   }
   if (options->join && !format.joins) {
     Text formats = {{0}, 0};
-    put_format_list(formats, kJoinFormats, ListStyle{"--format=", "--format=", "", " or ", nullptr});
+    put_format_list(formats, kJoinFormats,
+                    ListStyle{"--format=", "--format=", "", " or ", nullptr});
     return usage_error(status, "--join applies only to %s", formats.data);
   }
   if (options->strict && options->check) {

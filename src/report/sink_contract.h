@@ -20,12 +20,14 @@ template <typename T, template <typename> class Call>
 struct CallValid<T, Call, std::void_t<Call<T>>> : std::true_type {};
 
 template <typename S>
-using SinkWireStartCall = decltype(sink_wire_start(std::declval<S&>(), std::declval<const WireCopy&>()));
+using SinkWireStartCall =
+    decltype(sink_wire_start(std::declval<S&>(), std::declval<const WireCopy&>()));
 template <typename S>
 using SinkNodeCall = decltype(sink_node(std::declval<S&>(), std::declval<const WireCopy&>(), 0.0,
                                         0.0, 0.0, int16_t{0}));
 template <typename S>
-using SinkWireEndCall = decltype(sink_wire_end(std::declval<S&>(), std::declval<const WireCopy&>()));
+using SinkWireEndCall =
+    decltype(sink_wire_end(std::declval<S&>(), std::declval<const WireCopy&>()));
 template <typename S>
 using SinkFinishCall = decltype(sink_finish(std::declval<S&>(), std::declval<const MeshCounts&>()));
 template <typename S>
