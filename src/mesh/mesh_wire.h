@@ -47,8 +47,10 @@ struct WireNumbers {
 // single precision, the precision such a sink writes, or 0 when there is
 // none. The points are computed as mesh_wire() computes them, then rounded
 // to single, so that the verdict is the sink's own; it costs a second pass
-// over the points, which only such sinks pay.
-inline int first_zero_length_span(const VertexTable& table, int count, const WireSpans& spans) {
+// over the points, which only such sinks pay. Out of line: every run's
+// mesher may call it, only a solver's format's does, once a copy.
+[[gnu::noinline]] inline int first_zero_length_span(const VertexTable& table, int count,
+                                                    const WireSpans& spans) {
   const float* x = table.x;
   const float* y = table.y;
   const float* z = table.z;
