@@ -47,10 +47,8 @@ struct WireNumbers {
 // single precision, the precision such a sink writes, or 0 when there is
 // none. The points are computed as mesh_wire() computes them, then rounded
 // to single, so that the verdict is the sink's own; it costs a second pass
-// over the points, which only such sinks pay. Out of line: every run's
-// mesher may call it, only a solver's format's does, once a copy.
-[[gnu::noinline]] inline int first_zero_length_span(const VertexTable& table, int count,
-                                                    const WireSpans& spans) {
+// over the points, which only such sinks pay.
+inline int first_zero_length_span(const VertexTable& table, int count, const WireSpans& spans) {
   const float* x = table.x;
   const float* y = table.y;
   const float* z = table.z;
@@ -79,6 +77,28 @@ struct WireNumbers {
     }
   }
   return 0;
+}
+
+// What a format that holds only finite coordinates, or no segment of
+// length 0, refuses of the divided wire: kWireMeshed when nothing. Out of
+// line, so that the mesher of a run whose format has neither limit (the
+// report's) carries none of it, only the test.
+[[gnu::noinline]] inline MeshedWire refused_by_limits(const VertexTable& table, int count,
+                                                      const WireSpans& spans,
+                                                      const FormatLimits& limits) {
+  if (limits.finite_only) {
+    // A span from or to a vertex that is not finite stops the run before
+    // this, so only a lone vertex can be one. x - x is 0 for a finite x
+    // and NaN otherwise.
+    if ((table.x[0] - table.x[0]) + (table.y[0] - table.y[0]) + (table.z[0] - table.z[0]) != 0) {
+      return MeshedWire{kWireNotFinite, 0, 0};
+    }
+  }
+  if (limits.no_zero_length) {
+    int s = first_zero_length_span(table, count, spans);
+    if (s != 0) return MeshedWire{kWireZeroLength, s, 0};
+  }
+  return MeshedWire{kWireMeshed, 0, 0};
 }
 
 // Interior points are computed a batch at a time, ahead of their nodes:
@@ -111,16 +131,9 @@ MeshedWire mesh_wire(const VertexTable& table, int count, int16_t min_divisions,
     if (spans.span[s].verdict != kSpanDivided) return MeshedWire{kWireSpanStops, s, 0};
     total += spans.span[s].divisions;
   }
-  if (limits.finite_only) {
-    // A span from or to a vertex that is not finite stops above, so only a
-    // lone vertex can be one. x - x is 0 for a finite x and NaN otherwise.
-    if ((x[0] - x[0]) + (y[0] - y[0]) + (z[0] - z[0]) != 0) {
-      return MeshedWire{kWireNotFinite, 0, 0};
-    }
-  }
-  if (limits.no_zero_length) {
-    int s = first_zero_length_span(table, count, spans);
-    if (s != 0) return MeshedWire{kWireZeroLength, s, 0};
+  if (limits.finite_only || limits.no_zero_length) {
+    MeshedWire refused = refused_by_limits(table, count, spans, limits);
+    if (refused.verdict != kWireMeshed) return refused;
   }
   if (counts.wires >= limits.max_wires) return MeshedWire{kWireTooMany, 0, 0};
   counts.wires++;
