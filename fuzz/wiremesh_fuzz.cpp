@@ -333,15 +333,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.input_size--;
   }
 #endif
-  static const OutputFormat kFormats[] = {kFormatVtk, kFormatMsh, kFormatNec, kFormatSvg};
+  // Mode 1 is --check; modes 2 on are the export formats, the table's
+  // rows after the report's.
+  bool other_mode = mode >= 1 && static_cast<size_t>(mode) < 1 + kFormatCount;
   if (mode == 1) options.check = true;
-  if (mode >= 2 && mode <= 5) options.format = kFormats[mode - 2];
+  if (other_mode && mode >= 2) options.format = &kFormats[mode - 1];
   options.radius = 0.001;
   RunOutcome outcome = run_captured(setup, options);
   int status = outcome.status;
   const std::string& out = outcome.out;
   const std::string& err = outcome.err;
-  if (mode >= 1 && mode <= 5) {
+  if (other_mode) {
     check_other_mode(mode == 1, status, out, err);
     return 0;
   }

@@ -5,7 +5,7 @@
 
 #include "check/neighbour_source.h"
 #include "os/process.h"
-#include "report/formats.h"
+#include "driver/formats.h"
 
 // The core library's entry: one run of the program, in-process.
 
@@ -44,7 +44,7 @@ struct RunOptions {
   bool check;              // --check: findings instead of a report
   bool strict;             // --strict: what --check warns about is refused
   bool join;               // --join: vtk and msh share coincident nodes
-  OutputFormat format;     // --format: what the run writes
+  const Format* format;    // --format: its row of kFormats, never null
   double radius;           // --radius: the wires' radius, for the nec format or a check
   const char* output_name;  // -o FILE, named by a failed write; null: standard output
   double wavelength;       // --wavelength or --frequency, for a check; 0: none

@@ -3,8 +3,10 @@
 # splits them (with '=' a word break by default, "--format=v" is the three
 # words "--format" "=" "v"), and compares what it offers, sorted, with the
 # expected words. File names come from a scratch directory. With WIREMESH,
-# the formats offered must also be the ones the program names when it
-# refuses an unknown one, so that a new format cannot be left out.
+# the options offered must also be the long options its --help lists (a
+# unit test holds --help to the program's option table), and the formats
+# the ones it names when it refuses an unknown one (made from its table of
+# formats), so that a new option or format cannot be left out.
 # usage: completion_check.sh COMPLETION_FILE [WIREMESH]
 file=$1
 wiremesh=$2
@@ -41,22 +43,31 @@ expect() {
     fail=1
   fi
 }
-long='--check|--format=|--help|--radius=|--version'
+long='--check|--format=|--frequency=|--help|--join|--output=|--radius=|--strict|--version|--wavelength='
 expect "$long" wiremesh -
 expect "$long" wiremesh --
-expect '--format=' wiremesh --f
+expect '--format=|--frequency=' wiremesh --f
+expect '--format=' wiremesh --fo
 expect '--check' wiremesh --check ladder.txt --c
-expect 'msh|nec|report|svg|vtk' wiremesh --format =
+expect '--join' wiremesh --format = vtk --j
+expect '--output=' wiremesh --o
+expect '--strict' wiremesh --st
+expect '--wavelength=' wiremesh --check --w
 expect 'vtk' wiremesh --format = v
 expect 'nec' wiremesh --check --format n
 expect '--format=svg' wiremesh --format=s
-expect '--format=msh|--format=nec|--format=report|--format=svg|--format=vtk' wiremesh --format=
 expect '' wiremesh --format = x
 expect '' wiremesh --radius =
 expect '' wiremesh --format = nec --radius = 0
+expect '' wiremesh --check --frequency 1
+expect '' wiremesh --check --wavelength =
 expect 'exact|example one.txt' wiremesh ex
 expect 'ladder.txt' wiremesh --format = vtk l
 expect 'exact|example one.txt|ladder.txt' wiremesh --check ''
+# -o's FILE and --output's are file names too.
+expect 'ladder.txt' wiremesh -o l
+expect 'exact|example one.txt' wiremesh --output = ex
+expect 'ladder.txt' wiremesh --join l
 if [ -n "$wiremesh" ]; then
   # "unknown format 'x' (report, vtk, msh, nec or svg)": the list, one a line.
   named=$("$wiremesh" --format=x 2>&1 </dev/null | sed -n "s/.*unknown format 'x' (\(.*\)).*/\1/p" |
@@ -66,6 +77,20 @@ if [ -n "$wiremesh" ]; then
     fail=1
   else
     expect "$named" wiremesh --format =
+    expect "$named" wiremesh --check --format ''
+    expect "$(printf '%s\n' "$named" | sed 's/^/--format=/; s/|/|--format=/g')" wiremesh --format=
+  fi
+  # The long options of --help's option lines (the description lines start
+  # further in), up to the first word of their description, with '=' after
+  # those that take a value.
+  listed=$("$wiremesh" --help </dev/null | grep -E '^(  -[a-z],|      --)' |
+    awk '{ for (i = 1; i <= NF && $i ~ /^-/; i++) print $i }' |
+    grep -oE -- '^--[a-z][a-z-]*=?' | LC_ALL=C sort -u | paste -sd'|')
+  if [ -z "$listed" ]; then
+    echo "$wiremesh --help lists no long options"
+    fail=1
+  else
+    expect "$listed" wiremesh --
   fi
 fi
 exit $fail

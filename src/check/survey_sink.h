@@ -28,11 +28,9 @@ struct WireSurvey {
   double high[3];
 };
 
+// One sink for every check, with or without --format: what the format
+// refuses is its limits' (the mesher checks them), not the survey's.
 struct SurveySink {
-  static constexpr bool kFiniteOnly = false;  // as the report
-  static constexpr bool kNoZeroLength = false;
-  static constexpr uint64_t kMaxWires = UINT64_MAX;
-  static constexpr const char* kFormatName = "report";
   // Whether the report and the copies' bounds are measured: a check run's
   // summary gives them; a strict run needs only the findings.
   bool measures;
@@ -46,17 +44,6 @@ struct SurveySink {
   int span;
   long left_in_span;
   GeometryStore* geometry;  // a model check keeps the nodes here; else null
-};
-
-// A check run with --format judges the export run: its sink refuses what
-// that format's sink refuses (a node that is not finite, a segment of
-// length 0, too many wires), by the format's name. The survey itself is the same.
-template <typename Export>
-struct SurveySinkFor : SurveySink {
-  static constexpr bool kFiniteOnly = Export::kFiniteOnly;
-  static constexpr bool kNoZeroLength = Export::kNoZeroLength;
-  static constexpr uint64_t kMaxWires = Export::kMaxWires;
-  static constexpr const char* kFormatName = Export::kFormatName;
 };
 
 void survey_sink_open(SurveySink& sink, const SinkSetup& setup, const WireSpans& spans,

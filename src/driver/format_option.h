@@ -1,7 +1,7 @@
 #ifndef WIREMESH_DRIVER_FORMAT_OPTION_H_
 #define WIREMESH_DRIVER_FORMAT_OPTION_H_
 
-// The value of --radius (--format's names are report/formats.h's).
+// The value of --radius (--format's names are the rows of driver/formats.h).
 
 // True for a positive finite number written as a whole (surrounding white
 // space, hexadecimal, "inf" or trailing text are refused).

@@ -1,9 +1,9 @@
 #include "driver/options.h"
 
 #include "driver/format_option.h"
+#include "driver/formats.h"
 #include "os/diagnostic.h"
 #include "os/line_text.h"
-#include "report/formats.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char kUsage[] =
+// --help: the fixed text, with the entries that name formats made from
+// their rows (formats.h), so that a new format is listed where it applies.
+static const char kUsageHead[] =
     "Usage: wiremesh [OPTION]... [FILE]\n"
     "Cut the wires of a description into segments and write the node and\n"
     "segment report on standard output.\n"
@@ -21,17 +23,14 @@ static const char kUsage[] =
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "  -c, --check    check the description: print its findings and a summary\n"
-    "                 instead of the report, whatever the --format\n"
-    "      --format=FORMAT\n"
-    "                 write the mesh as FORMAT: report (the default), vtk, msh,\n"
-    "                 nec or svg\n"
-    "      --radius=R the wires' radius, which --format=nec needs; with --check,\n"
-    "                 also check the model as a moment-method solver sees it\n"
+    "                 instead of the report, whatever the --format\n";
+
+static const char kUsageFrequency[] =
     "      --frequency=MHZ, --wavelength=L\n"
     "                 with --check, also check the segment lengths against the\n"
-    "                 wavelength (with --frequency, the unit is metres)\n"
-    "      --join     with --format=vtk or msh: nodes of any wires at the same\n"
-    "                 single-precision point are one node\n"
+    "                 wavelength (with --frequency, the unit is metres)\n";
+
+static const char kUsageTail[] =
     "      --strict   refuse a description that --check would warn about\n"
     "                 (status 2, the findings on standard error)\n"
     "  -o, --output=FILE\n"
@@ -44,6 +43,119 @@ static const char kUsage[] =
     "read), 2 description refused or input/output failed, 3 arithmetic fault.\n"
     "With --check: 0 no findings, 1 warnings only, 2 errors.\n"
     "See wiremesh(1) for the description and report formats.\n";
+
+// An entry's words start in this column, and its lines hold at most
+// kHelpWidth characters.
+constexpr size_t kHelpIndent = 17;
+constexpr size_t kHelpWidth = 76;
+
+// Text built in a fixed buffer; what does not fit is cut (nothing built
+// here comes near it).
+struct Text {
+  char data[4096];
+  size_t length;
+};
+
+static void text_put_bytes(Text& text, const char* bytes, size_t count) {
+  for (size_t i = 0; i < count && text.length + 1 < sizeof text.data; i++) {
+    text.data[text.length++] = bytes[i];
+  }
+  text.data[text.length] = '\0';
+}
+
+static void text_put(Text& text, const char* words) { text_put_bytes(text, words, strlen(words)); }
+
+// Which rows a list names.
+enum FormatFilter { kAllFormats, kRadiusFormats, kJoinFormats };
+
+static bool format_listed(const Format& format, FormatFilter filter) {
+  return filter == kAllFormats || (filter == kRadiusFormats && format.needs_radius) ||
+         (filter == kJoinFormats && format.joins);
+}
+
+// How a list of formats reads.
+struct ListStyle {
+  const char* first_prefix;  // before the first name
+  const char* prefix;        // before every other name
+  const char* default_note;  // after the default format's name, when it is listed
+  const char* last;          // before the last item: " or " or " and "
+  const char* more;          // a last item after the rows, or null
+};
+
+// "A, B, C or D".
+static void put_format_list(Text& text, FormatFilter filter, const ListStyle& style) {
+  size_t items = style.more != nullptr;
+  for (size_t i = 0; i < kFormatCount; i++) items += format_listed(kFormats[i], filter);
+  size_t item = 0;
+  for (size_t i = 0; i < kFormatCount; i++) {
+    if (!format_listed(kFormats[i], filter)) continue;
+    if (item > 0) text_put(text, item + 1 == items ? style.last : ", ");
+    text_put(text, item == 0 ? style.first_prefix : style.prefix);
+    text_put(text, kFormats[i].name);
+    if (i == 0) text_put(text, style.default_note);
+    item++;
+  }
+  if (style.more != nullptr) {
+    if (item > 0) text_put(text, style.last);
+    text_put(text, style.more);
+  }
+}
+
+// One entry of --help: the option, then its words from kHelpIndent on
+// (on a line of their own when the option reaches that far), filled line
+// by line.
+static void put_help_entry(Text& usage, const char* option, const char* words) {
+  text_put(usage, option);
+  size_t column = strlen(option);
+  if (column >= kHelpIndent) {
+    text_put(usage, "\n");
+    column = 0;
+  }
+  while (*words != '\0') {
+    size_t length = strcspn(words, " ");
+    if (column > kHelpIndent && column + 1 + length > kHelpWidth) {
+      text_put(usage, "\n");
+      column = 0;
+    }
+    for (; column < kHelpIndent; column++) text_put(usage, " ");
+    if (column > kHelpIndent) {
+      text_put(usage, " ");
+      column++;
+    }
+    text_put_bytes(usage, words, length);
+    column += length;
+    words += length;
+    words += strspn(words, " ");
+  }
+  text_put(usage, "\n");
+}
+
+size_t usage_text(char* buffer, size_t size) {
+  Text usage = {{0}, 0};
+  Text words = {{0}, 0};
+  text_put(usage, kUsageHead);
+  text_put(words, "write the mesh as FORMAT: ");
+  put_format_list(words, kAllFormats, ListStyle{"", "", " (the default)", " or ", nullptr});
+  put_help_entry(usage, "      --format=FORMAT", words.data);
+  words.length = 0;
+  text_put(words, "the wires' radius, which ");
+  put_format_list(words, kRadiusFormats, ListStyle{"--format=", "--format=", "", " or ", nullptr});
+  text_put(words, " needs; with --check, also check the model as a moment-method solver sees it");
+  put_help_entry(usage, "      --radius=R", words.data);
+  text_put(usage, kUsageFrequency);
+  words.length = 0;
+  text_put(words, "with ");
+  put_format_list(words, kJoinFormats, ListStyle{"--format=", "", "", " or ", nullptr});
+  text_put(words, ": nodes of any wires at the same single-precision point are one node");
+  put_help_entry(usage, "      --join", words.data);
+  text_put(usage, kUsageTail);
+  if (size > 0) {
+    size_t length = usage.length < size - 1 ? usage.length : size - 1;
+    memcpy(buffer, usage.data, length);
+    buffer[length] = '\0';
+  }
+  return usage.length;
+}
 
 static const char kVersion[] =
     "wiremesh " WIREMESH_VERSION "\n"
@@ -76,11 +188,15 @@ static const struct option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+const struct option* long_options() { return kLongOptions; }
+
 // Usage errors are the user's to fix: one line saying what, one saying where
-// to look. stdio is fine here: nothing of the run has started.
-static OptionsOutcome usage_error(int* status, const char* format, const char* what) {
+// to look. stdio is fine here: nothing of the run has started. format has
+// one or two conversions, for what and also.
+static OptionsOutcome usage_error(int* status, const char* format, const char* what,
+                                  const char* also = "") {
   fprintf(stderr, "wiremesh: ");
-  fprintf(stderr, format, what);
+  fprintf(stderr, format, what, also);
   fprintf(stderr, "\nTry 'wiremesh --help'.\n");
   *status = kStatusUsage;
   return kOptionsExit;
@@ -137,16 +253,22 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
       case 'c':
         options->check = true;
         break;
-      case 'h':
-        return answer(status, kUsage);
+      case 'h': {
+        char usage[4096];
+        usage_text(usage, sizeof usage);
+        return answer(status, usage);
+      }
       case 'o':
         options->output_name = strcmp(optarg, "-") == 0 ? nullptr : optarg;
         break;
       case kOptionVersion:
         return answer(status, kVersion);
       case kOptionFormat:
-        if (!parse_format_name(optarg, &options->format)) {
-          return usage_error(status, "unknown format '%s' (report, vtk, msh, nec or svg)", optarg);
+        options->format = format_named(optarg);
+        if (options->format == nullptr) {
+          Text known = {{0}, 0};
+          put_format_list(known, kAllFormats, ListStyle{"", "", "", " or ", nullptr});
+          return usage_error(status, "unknown format '%s' (%s)", optarg, known.data);
         }
         break;
       case kOptionJoin:
@@ -198,17 +320,24 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
       }
     }
   }
-  if (options->format == kFormatNec && options->radius == 0) {
-    return usage_error(status, "%s", "--format=nec needs the wires' radius: --radius=R");
+  const Format& format = *options->format;
+  if (format.needs_radius && options->radius == 0) {
+    return usage_error(status, "--format=%s needs the wires' radius: --radius=R", format.name);
   }
-  if (options->format != kFormatNec && options->radius != 0 && !options->check) {
-    return usage_error(status, "%s", "--radius applies only to --format=nec and --check");
+  if (!format.needs_radius && options->radius != 0 && !options->check) {
+    Text formats = {{0}, 0};
+    put_format_list(formats, kRadiusFormats,
+                    ListStyle{"--format=", "--format=", "", " and ", "--check"});
+    return usage_error(status, "--radius applies only to %s", formats.data);
   }
   if (options->wavelength != 0 && !options->check) {
     return usage_error(status, "%s", "--frequency and --wavelength apply only to --check");
   }
-  if (options->join && options->format != kFormatVtk && options->format != kFormatMsh) {
-    return usage_error(status, "%s", "--join applies only to --format=vtk or --format=msh");
+  if (options->join && !format.joins) {
+    Text formats = {{0}, 0};
+    put_format_list(formats, kJoinFormats,
+                    ListStyle{"--format=", "--format=", "", " or ", nullptr});
+    return usage_error(status, "--join applies only to %s", formats.data);
   }
   if (options->strict && options->check) {
     return usage_error(status, "%s", "--strict applies to report and format runs, not to --check");

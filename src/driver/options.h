@@ -1,7 +1,11 @@
 #ifndef WIREMESH_DRIVER_OPTIONS_H_
 #define WIREMESH_DRIVER_OPTIONS_H_
 
+#include <cstddef>
+
 #include "wiremesh.h"
+
+struct option;
 
 // The command line: wiremesh [OPTION]... [FILE]
 
@@ -21,5 +25,12 @@ enum OptionsOutcome {
 // on standard error as one line and "Try 'wiremesh --help'.".
 OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* input_fd,
                              int* status);
+
+// The --help text, in buffer (cut to size - 1 bytes and ended with a
+// null); returns its whole length.
+size_t usage_text(char* buffer, size_t size);
+
+// getopt_long's table of the long options, ended by a row of nulls.
+const struct option* long_options();
 
 #endif  // WIREMESH_DRIVER_OPTIONS_H_

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "driver/observer_contract.h"
 #include "driver/wire_record.h"
 #include "input/field_reader.h"
 #include "input/text_input.h"
@@ -24,6 +25,7 @@ struct LoopEnd {
 
 template <typename Observer>
 void read_header(TextInput& in, Header& header, Observer& observer) {
+  static_assert(observer_contract<Observer>());
   header.maximum = 0;
   header.first_node = 1;
   input_skip_space(in);
@@ -40,6 +42,7 @@ void read_header(TextInput& in, Header& header, Observer& observer) {
 template <typename Observer, typename Sink>
 LoopEnd run_records(TextInput& in, const Header& header, RecordState& state, Observer& observer,
                     Sink& sink) {
+  static_assert(observer_contract<Observer>());
   LoopEnd end = {false, no_stop(), 0, kInputEnd};
   // Both head values live for the whole run: a field that cannot be read
   // keeps the value of the previous head.

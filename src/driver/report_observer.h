@@ -10,7 +10,8 @@
 // What observes a run's reading and meshing. The record loop calls these
 // at every step; a report run's observer does nothing, so its loop
 // compiles to the reads and the meshing alone. A check run's observer
-// (check/check_observer.h) has the same functions over its own state.
+// (check/check_observer.h) has the same functions over its own state;
+// observer_contract.h checks at compile time that an observer has them.
 struct ReportObserver {
   FieldNote note;  // filled by the readers, never read
 };

@@ -9,8 +9,13 @@
 #include "driver/report_observer.h"
 #include "os/diagnostic.h"
 #include "record/stop_text.h"
-#include "report/formats.h"
+#include "report/msh_sink.h"
+#include "report/nec_sink.h"
+#include "report/report_sink.h"
+#include "report/sink_contract.h"
+#include "report/svg_sink.h"
 #include "report/tee_sink.h"
+#include "report/vtk_sink.h"
 
 RunSetup standard_run_setup() {
   return RunSetup{STDIN_FILENO, nullptr, 0,       STDOUT_FILENO,
@@ -19,7 +24,7 @@ RunSetup standard_run_setup() {
 }
 
 RunOptions default_run_options() {
-  return RunOptions{"<stdin>", false, false, false, kFormatReport, 0, nullptr, 0};
+  return RunOptions{"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0};
 }
 
 static SinkSetup sink_setup(Run& run) {
@@ -31,8 +36,9 @@ static SinkSetup sink_setup(Run& run) {
 
 // A report or export run: the report or the format written once the
 // description has been read, or the diagnostic of what stopped it.
-template <typename Sink>
-static int report_run(Run& run, void (*open)(Sink&, const SinkSetup&)) {
+template <typename Sink, void (*open)(Sink&, const SinkSetup&)>
+static int report_run(Run& run) {
+  static_assert(output_sink_contract<Sink>());
   ReportObserver observer;
   read_header(run.input, run.header, observer);
   run.records.node_number = run.header.first_node;
@@ -78,8 +84,9 @@ static void start_check(Run& run, CheckObserver& check, OutStream& out, SurveySi
 // in one pass. Whatever the check would warn about refuses the run (status
 // 2): its findings go to standard error in the check's form, and nothing
 // to standard output. The check's survey needs no measuring here.
-template <typename Sink>
-static int strict_run(Run& run, void (*open)(Sink&, const SinkSetup&)) {
+template <typename Sink, void (*open)(Sink&, const SinkSetup&)>
+static int strict_run(Run& run) {
+  static_assert(output_sink_contract<Sink>());
   SurveySink survey;
   Sink sink;
   TeeSink<SurveySink, Sink> tee = {&survey, &sink};
@@ -114,10 +121,10 @@ static int strict_run(Run& run, void (*open)(Sink&, const SinkSetup&)) {
 
 // A check run: the same loop over the same reads, meshing into a sink that
 // only measures; findings and a summary instead of the report. With a
-// format, the sink refuses what that format's sink would.
-template <typename Export>
+// format, the mesher refuses what that format would (its limits, set by
+// run_wiremesh), so one check serves every format.
 static int check_run(Run& run) {
-  SurveySinkFor<Export> sink;
+  SurveySink sink;
   CheckObserver check;
   start_check(run, check, run.out, sink, true);
   LoopEnd end = run_records(run.input, run.header, run.records, check, sink);
@@ -148,14 +155,37 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   out_init(run.out, setup.output_fd, run.end);
   if (options.output_name != nullptr) run.out.name = options.output_name;
   record_state_init(run.records);
-  switch (options.format) {
-#define WIREMESH_FORMAT_RUN(format, name, Sink, open)                 \
-  case format:                                                        \
-    return options.check    ? check_run<Sink>(run)                    \
-           : options.strict ? strict_run<Sink>(run, open)             \
-                            : report_run<Sink>(run, open);
-    WIREMESH_FORMATS(WIREMESH_FORMAT_RUN)
-#undef WIREMESH_FORMAT_RUN
+  const Format& format = *options.format;
+  run.records.limits = format.limits;
+  run.records.format_name = format.name;
+  if (options.check) return check_run(run);
+  return options.strict ? format.strict(run) : format.report(run);
+}
+
+// The formats (driver/formats.h), one row each. A new format is its sink
+// (its header and source, with an opening function and the functions of
+// report/sink.h) and one row here; the command line, --help and the
+// completion's test take it from the row.
+//
+//   name      radius  --join  limits: finite, no length 0, wires
+//   report run, strict run
+const Format kFormats[] = {
+    {"report", false, false, kNoLimits,
+     report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>},
+    {"vtk", false, true, {true, false, UINT64_MAX},
+     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>},
+    {"msh", false, true, {true, false, UINT64_MAX},
+     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>},
+    {"nec", true, false, {true, true, kNecMaxWires},
+     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>},
+    {"svg", false, false, {true, false, UINT64_MAX},
+     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>},
+};
+const size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+const Format* format_named(const char* text) {
+  for (const Format& format : kFormats) {
+    if (strcmp(text, format.name) == 0) return &format;
   }
-  return kStatusRefused;
+  return nullptr;
 }

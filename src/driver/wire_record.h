@@ -64,7 +64,7 @@ inline bool process_wire_copy(RecordState& state, const Header& header, int coun
                               Stop* stop) {
   MeshedWire meshed = mesh_wire(state.table, count, min_divisions, header.maximum,
                                 WireNumbers{state.wire_number, state.node_number}, state.spans,
-                                state.counts, sink);
+                                state.counts, state.limits, sink);
   if (meshed.verdict != kWireMeshed) [[unlikely]] {
     *stop = no_stop();
     stop->wire = state.wire_number;
@@ -74,9 +74,9 @@ inline bool process_wire_copy(RecordState& state, const Header& header, int coun
                    : meshed.verdict == kWireZeroLength ? kStopZeroLength
                                                        : kStopWireCount;
       stop->ordinal = state.counts.wires + 1;
-      stop->format = Sink::kFormatName;
+      stop->format = state.format_name;
       stop->span = meshed.span;
-      stop->wire_limit = Sink::kMaxWires;
+      stop->wire_limit = state.limits.max_wires;
       return false;
     }
     int s = meshed.span;

@@ -9,6 +9,7 @@
 #include "number/extended.h"
 #include "number/wrap16.h"
 #include "report/sink.h"
+#include "report/sink_contract.h"
 
 // Meshing one wire copy: every span cut into its divisions, every node
 // handed to a sink (report/sink.h) in order along the wire. The mesher is
@@ -78,6 +79,28 @@ inline int first_zero_length_span(const VertexTable& table, int count, const Wir
   return 0;
 }
 
+// What a format that holds only finite coordinates, or no segment of
+// length 0, refuses of the divided wire: kWireMeshed when nothing. Out of
+// line, so that the mesher of a run whose format has neither limit (the
+// report's) carries none of it, only the test.
+[[gnu::noinline]] inline MeshedWire refused_by_limits(const VertexTable& table, int count,
+                                                      const WireSpans& spans,
+                                                      const FormatLimits& limits) {
+  if (limits.finite_only) {
+    // A span from or to a vertex that is not finite stops the run before
+    // this, so only a lone vertex can be one. x - x is 0 for a finite x
+    // and NaN otherwise.
+    if ((table.x[0] - table.x[0]) + (table.y[0] - table.y[0]) + (table.z[0] - table.z[0]) != 0) {
+      return MeshedWire{kWireNotFinite, 0, 0};
+    }
+  }
+  if (limits.no_zero_length) {
+    int s = first_zero_length_span(table, count, spans);
+    if (s != 0) return MeshedWire{kWireZeroLength, s, 0};
+  }
+  return MeshedWire{kWireMeshed, 0, 0};
+}
+
 // Interior points are computed a batch at a time, ahead of their nodes:
 // each point's divisions take longer than anything else in it, and in a
 // batch they overlap instead of every node waiting on its own.
@@ -87,11 +110,15 @@ constexpr long kMeshBatch = 64;
 // count is 0 or below) into the sink, numbering nodes from first_node with
 // 16-bit wrap, and adds the copy to counts. Every span's divisions are
 // found before any node is handed on: a span that stops the run does so
-// before the copy reaches the sink, and so does a segment of length 0 for a
-// sink that says `kNoZeroLength`, or a copy past the sink's `kMaxWires`.
+// before the copy reaches the sink, and so does whatever the output's
+// limits refuse: a lone vertex that is not finite, a segment of length 0, a
+// copy past its count of wires. The limits are checked once a copy, never
+// a node.
 template <typename Sink>
 MeshedWire mesh_wire(const VertexTable& table, int count, int16_t min_divisions, float maximum,
-                     WireNumbers numbers, WireSpans& spans, MeshCounts& counts, Sink& sink) {
+                     WireNumbers numbers, WireSpans& spans, MeshCounts& counts,
+                     const FormatLimits& limits, Sink& sink) {
+  static_assert(mesher_sink_contract<Sink>());
   // The driver refuses longer wires before reading them.
   if (count > kMaxVertices) __builtin_trap();
   const float* x = table.x;
@@ -104,18 +131,11 @@ MeshedWire mesh_wire(const VertexTable& table, int count, int16_t min_divisions,
     if (spans.span[s].verdict != kSpanDivided) return MeshedWire{kWireSpanStops, s, 0};
     total += spans.span[s].divisions;
   }
-  if constexpr (Sink::kFiniteOnly) {
-    // A span from or to a vertex that is not finite stops above, so only a
-    // lone vertex can be one. x - x is 0 for a finite x and NaN otherwise.
-    if ((x[0] - x[0]) + (y[0] - y[0]) + (z[0] - z[0]) != 0) {
-      return MeshedWire{kWireNotFinite, 0, 0};
-    }
+  if (limits.finite_only || limits.no_zero_length) {
+    MeshedWire refused = refused_by_limits(table, count, spans, limits);
+    if (refused.verdict != kWireMeshed) return refused;
   }
-  if constexpr (Sink::kNoZeroLength) {
-    int s = first_zero_length_span(table, count, spans);
-    if (s != 0) return MeshedWire{kWireZeroLength, s, 0};
-  }
-  if (counts.wires >= Sink::kMaxWires) return MeshedWire{kWireTooMany, 0, 0};
+  if (counts.wires >= limits.max_wires) return MeshedWire{kWireTooMany, 0, 0};
   counts.wires++;
   const WireCopy copy = {numbers.wire_number, numbers.first_node, total, counts.wires,
                          counts.nodes};

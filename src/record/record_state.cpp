@@ -7,4 +7,6 @@ void record_state_init(RecordState& state) {
   state.last_vertex_count = 0;
   state.last_min_divisions = 0;
   state.counts = MeshCounts{0, 0, 0};
+  state.limits = kNoLimits;
+  state.format_name = "report";
 }

@@ -26,9 +26,13 @@ struct RecordState {
   int16_t last_min_divisions;
   WireSpans spans;            // the verdicts on the current copy's spans
   MeshCounts counts;
+  // The output's format: what the mesher refuses, and the name a refusal
+  // gives.
+  FormatLimits limits;
+  const char* format_name;
 };
 
-// A run's start: no wire yet, the table all zeros.
+// A run's start: no wire yet, the table all zeros, the report's limits.
 void record_state_init(RecordState& state);
 
 // One wire copy meshed, as an observer of the run sees it.

@@ -11,10 +11,6 @@
 // wire number, with one block of its nodes and one block of its 2-node line
 // elements.
 struct MshSink {
-  static constexpr bool kFiniteOnly = true;
-  static constexpr bool kNoZeroLength = false;
-  static constexpr uint64_t kMaxWires = UINT64_MAX;
-  static constexpr const char* kFormatName = "msh";
   // Three bodies wait in spools: the entities, the node blocks and the
   // element blocks. An entity line carries its wire's bounding box, known
   // only once the wire has been meshed, and the entities come before all

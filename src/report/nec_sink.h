@@ -36,10 +36,6 @@ constexpr size_t kNecCardLongest =
 static_assert(kNecCardLongest <= kNecCardColumns, "every card fits the solver's columns");
 
 struct NecSink {
-  static constexpr bool kFiniteOnly = true;
-  static constexpr bool kNoZeroLength = true;
-  static constexpr uint64_t kMaxWires = kNecMaxWires;
-  static constexpr const char* kFormatName = "nec";
   Spool cards;
   OutStream* out;
   const char* input_name;

@@ -10,10 +10,6 @@
 // The two-section report: node lines and segment blocks in the spool pair,
 // copied out between their frames once the description has been read.
 struct ReportSink {
-  static constexpr bool kFiniteOnly = false;  // the report writes +INF and +NAN
-  static constexpr bool kNoZeroLength = false;
-  static constexpr uint64_t kMaxWires = UINT64_MAX;
-  static constexpr const char* kFormatName = "report";
   SpoolPair spools;
   OutStream* out;
   AxisText axes[3];

@@ -18,9 +18,10 @@
 //   sink_finish(sink, counts)              once, after the terminator
 //
 // A sink also has an opening function of its own, and sink_close(sink) once
-// the run is over. A sink whose format holds only
-// finite coordinates says so with `static constexpr bool kFiniteOnly` and
-// names its format in `kFormatName`.
+// the run is over. What its format cannot hold is not the sink's to say:
+// it is the format's row (driver/formats.h), whose FormatLimits the mesher
+// checks before a copy reaches the sink. sink_contract.h checks, where a
+// sink is used, that its type has these functions.
 
 // One wire copy as the sinks see it.
 struct WireCopy {
@@ -37,6 +38,17 @@ struct MeshCounts {
   uint64_t segments;
   uint64_t wires;  // wire copies
 };
+
+// What an output format cannot hold: the mesher refuses such a copy
+// before any of its nodes reaches the sink.
+struct FormatLimits {
+  bool finite_only;     // no coordinate that is an infinity or a NaN
+  bool no_zero_length;  // no segment of length 0 in single precision (a solver's)
+  uint64_t max_wires;   // the most wire copies it numbers
+};
+
+// The report's: it writes +INF and +NAN, and any count of copies.
+constexpr FormatLimits kNoLimits = {false, false, UINT64_MAX};
 
 // What a sink's opening function is given: the run's output and the means
 // to make spools, the input's name for a title, the wires' radius and the

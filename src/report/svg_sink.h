@@ -32,10 +32,6 @@ struct Placement {
 };
 
 struct SvgSink {
-  static constexpr bool kFiniteOnly = true;
-  static constexpr bool kNoZeroLength = false;
-  static constexpr uint64_t kMaxWires = UINT64_MAX;
-  static constexpr const char* kFormatName = "svg";
   Spool nodes;
   OutStream* out;
   const char* input_name;

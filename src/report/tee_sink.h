@@ -9,11 +9,6 @@
 // The output is the second's: only it is finished.
 template <typename First, typename Second>
 struct TeeSink {
-  static constexpr bool kFiniteOnly = First::kFiniteOnly || Second::kFiniteOnly;
-  static constexpr const char* kFormatName = Second::kFormatName;
-  static constexpr bool kNoZeroLength = First::kNoZeroLength || Second::kNoZeroLength;
-  static constexpr uint64_t kMaxWires =
-      First::kMaxWires < Second::kMaxWires ? First::kMaxWires : Second::kMaxWires;
   First* first;
   Second* second;
 };

@@ -11,10 +11,6 @@
 // VTK_LINE cell, and the wire number of each segment as CELL_DATA, so that
 // a viewer can colour by wire.
 struct VtkSink {
-  static constexpr bool kFiniteOnly = true;
-  static constexpr bool kNoZeroLength = false;
-  static constexpr uint64_t kMaxWires = UINT64_MAX;
-  static constexpr const char* kFormatName = "vtk";
   // Three bodies wait in spools: the points, the cells and the cells' wire
   // numbers. The third cannot be made at the end like CELL_TYPES (every
   // line "3"): it needs each wire's segment count, and keeping those would

@@ -17,32 +17,25 @@ struct Node {
   int16_t number;
 };
 
-// Records every call; kFiniteOnly, kNoZeroLength and kMaxWires as the sink
-// under test asks.
-template <bool kFinite, bool kNoZero = false, uint64_t kLimit = UINT64_MAX>
+// Records every call.
 struct RecordingSink {
-  static constexpr bool kFiniteOnly = kFinite;
-  static constexpr bool kNoZeroLength = kNoZero;
-  static constexpr uint64_t kMaxWires = kLimit;
-  static constexpr const char* kFormatName = "recording";
   std::vector<Node> nodes;
   std::vector<WireCopy> starts;
   std::vector<WireCopy> ends;
 };
 
-template <bool kFinite, bool kNoZero, uint64_t kLimit>
-void sink_wire_start(RecordingSink<kFinite, kNoZero, kLimit>& sink, const WireCopy& copy) {
-  sink.starts.push_back(copy);
-}
-template <bool kFinite, bool kNoZero, uint64_t kLimit>
-void sink_node(RecordingSink<kFinite, kNoZero, kLimit>& sink, const WireCopy&, double x, double y, double z,
+void sink_wire_start(RecordingSink& sink, const WireCopy& copy) { sink.starts.push_back(copy); }
+void sink_node(RecordingSink& sink, const WireCopy&, double x, double y, double z,
                int16_t number) {
   sink.nodes.push_back(Node{x, y, z, number});
 }
-template <bool kFinite, bool kNoZero, uint64_t kLimit>
-void sink_wire_end(RecordingSink<kFinite, kNoZero, kLimit>& sink, const WireCopy& copy) {
-  sink.ends.push_back(copy);
-}
+void sink_wire_end(RecordingSink& sink, const WireCopy& copy) { sink.ends.push_back(copy); }
+
+// The limits of the formats under test: the report's, an export's that
+// holds finite coordinates only, and a solver's, which holds no segment of
+// length 0 either.
+constexpr FormatLimits kFiniteOnly = {true, false, UINT64_MAX};
+constexpr FormatLimits kSolver = {true, true, UINT64_MAX};
 
 VertexTable table_of(std::initializer_list<std::initializer_list<float>> vertices) {
   VertexTable table{};
@@ -63,8 +56,9 @@ TEST(MeshWire, BentWireNodesInOrderAlongTheWire) {
   VertexTable table = table_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   WireSpans spans;
   MeshCounts counts = {7, 3, 2};  // what came before this copy
-  RecordingSink<false> sink;
-  MeshedWire meshed = mesh_wire(table, 3, 0, 1.0f, WireNumbers{4, 1}, spans, counts, sink);
+  RecordingSink sink;
+  MeshedWire meshed =
+      mesh_wire(table, 3, 0, 1.0f, WireNumbers{4, 1}, spans, counts, kNoLimits, sink);
   ASSERT_EQ(meshed.verdict, kWireMeshed);
   EXPECT_EQ(meshed.node_count, 5);
   const Node want[] = {{0, 0, 0, 1}, {0.5, 0, 0, 2}, {1, 0, 0, 3}, {1, 0.5, 0, 4}, {1, 1, 0, 5}};
@@ -95,8 +89,9 @@ TEST(MeshWire, NodeNumbersWrapAt16Bits) {
   VertexTable table = table_of({{0, 0, 0}, {1, 0, 0}});
   WireSpans spans;
   MeshCounts counts = {0, 0, 0};
-  RecordingSink<false> sink;
-  MeshedWire meshed = mesh_wire(table, 2, 0, 1.0f, WireNumbers{1, 32766}, spans, counts, sink);
+  RecordingSink sink;
+  MeshedWire meshed =
+      mesh_wire(table, 2, 0, 1.0f, WireNumbers{1, 32766}, spans, counts, kNoLimits, sink);
   ASSERT_EQ(meshed.verdict, kWireMeshed);
   ASSERT_EQ(sink.nodes.size(), 3u);
   EXPECT_EQ(sink.nodes[0].number, 32766);
@@ -131,9 +126,9 @@ TEST(MeshWire, StoppingSpanReachesNoSink) {
     int count = static_cast<int>(c.vertices.size());
     WireSpans spans;
     MeshCounts counts = {0, 0, 0};
-    RecordingSink<false> sink;
+    RecordingSink sink;
     MeshedWire meshed =
-        mesh_wire(table, count, 0, c.maximum, WireNumbers{1, 1}, spans, counts, sink);
+        mesh_wire(table, count, 0, c.maximum, WireNumbers{1, 1}, spans, counts, kNoLimits, sink);
     ASSERT_EQ(meshed.verdict, kWireSpanStops) << c.what;
     EXPECT_EQ(meshed.span, c.span) << c.what;
     EXPECT_EQ(spans.span[c.span].verdict, c.verdict) << c.what;
@@ -149,12 +144,14 @@ TEST(MeshWire, LoneNonFiniteVertexOnlyForSinksThatHoldIt) {
     VertexTable table = table_of({{0, value, 0}});
     WireSpans spans;
     MeshCounts counts = {0, 0, 0};
-    RecordingSink<true> finite;
-    MeshedWire refused = mesh_wire(table, 1, 0, 1.0f, WireNumbers{1, 1}, spans, counts, finite);
+    RecordingSink finite;
+    MeshedWire refused =
+        mesh_wire(table, 1, 0, 1.0f, WireNumbers{1, 1}, spans, counts, kFiniteOnly, finite);
     EXPECT_EQ(refused.verdict, kWireNotFinite);
     EXPECT_TRUE(finite.nodes.empty());
-    RecordingSink<false> any;
-    MeshedWire meshed = mesh_wire(table, 1, 0, 1.0f, WireNumbers{1, 1}, spans, counts, any);
+    RecordingSink any;
+    MeshedWire meshed =
+        mesh_wire(table, 1, 0, 1.0f, WireNumbers{1, 1}, spans, counts, kNoLimits, any);
     EXPECT_EQ(meshed.verdict, kWireMeshed);
     ASSERT_EQ(any.nodes.size(), 1u);
     EXPECT_EQ(std::isnan(any.nodes[0].y), std::isnan(value));
@@ -183,17 +180,18 @@ TEST(MeshWire, ZeroLengthSegmentOnlyForSinksThatCannotHoldIt) {
   for (const ZeroCase& c : kCases) {
     WireSpans spans;
     MeshCounts counts = {5, 4, 1};
-    RecordingSink<true, true> strict;
-    MeshedWire meshed =
-        mesh_wire(c.table, c.count, 0, c.maximum, WireNumbers{2, 6}, spans, counts, strict);
+    RecordingSink strict;
+    MeshedWire meshed = mesh_wire(c.table, c.count, 0, c.maximum, WireNumbers{2, 6}, spans, counts,
+                                  kSolver, strict);
     EXPECT_EQ(meshed.verdict, c.verdict) << c.table.x[c.count - 1];
     if (c.verdict == kWireMeshed) continue;
     EXPECT_EQ(meshed.span, c.span);
     EXPECT_TRUE(strict.starts.empty() && strict.nodes.empty() && strict.ends.empty());
     EXPECT_EQ(counts.wires, 1u);
     EXPECT_EQ(counts.nodes, 5u);
-    RecordingSink<true> any;
-    EXPECT_EQ(mesh_wire(c.table, c.count, 0, c.maximum, WireNumbers{2, 6}, spans, counts, any)
+    RecordingSink any;
+    EXPECT_EQ(mesh_wire(c.table, c.count, 0, c.maximum, WireNumbers{2, 6}, spans, counts,
+                        kFiniteOnly, any)
                   .verdict,
               kWireMeshed);
   }
@@ -205,13 +203,17 @@ TEST(MeshWire, WireCountLimit) {
   VertexTable table = table_of({{0, 0, 0}, {1, 0, 0}});
   WireSpans spans;
   MeshCounts counts = {4, 2, 2};
-  RecordingSink<true, false, 3> sink;
-  EXPECT_EQ(mesh_wire(table, 2, 0, 1.0f, WireNumbers{3, 5}, spans, counts, sink).verdict,
+  RecordingSink sink;
+  EXPECT_EQ(mesh_wire(table, 2, 0, 1.0f, WireNumbers{3, 5}, spans, counts,
+                      FormatLimits{true, false, 3}, sink)
+                .verdict,
             kWireMeshed);
   EXPECT_EQ(counts.wires, 3u);
   ASSERT_EQ(sink.starts.size(), 1u);
   EXPECT_EQ(sink.starts[0].ordinal, 3u);
-  EXPECT_EQ(mesh_wire(table, 2, 0, 1.0f, WireNumbers{4, 8}, spans, counts, sink).verdict,
+  EXPECT_EQ(mesh_wire(table, 2, 0, 1.0f, WireNumbers{4, 8}, spans, counts,
+                      FormatLimits{true, false, 3}, sink)
+                .verdict,
             kWireTooMany);
   EXPECT_EQ(counts.wires, 3u);
   EXPECT_EQ(sink.starts.size(), 1u);

@@ -15,10 +15,6 @@
 namespace {
 
 struct CountingSink {
-  static constexpr bool kFiniteOnly = false;
-  static constexpr bool kNoZeroLength = false;
-  static constexpr uint64_t kMaxWires = UINT64_MAX;
-  static constexpr const char* kFormatName = "counting";
   long nodes = 0;
 };
 

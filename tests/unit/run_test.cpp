@@ -71,9 +71,10 @@ TEST(RunSetupTest, SpoolCapRefusesBeforeAnyOutput) {
 TEST(RunSetupTest, SpoolCapRefusesEveryFormatBeforeAnyOutput) {
   // A bent wire, a repeat and a one-vertex wire: every spool gets a share.
   const std::string description = "0.4 1  3 0  0 0 0  1 0 0  1 1 0  -2 0  0 0 1  1 0  5 5 5  0";
-  for (OutputFormat format : {kFormatReport, kFormatVtk, kFormatMsh, kFormatNec, kFormatSvg}) {
+  for (size_t row = 0; row < kFormatCount; row++) {
+    const char* format = kFormats[row].name;
     RunOptions options = default_run_options();
-    options.format = format;
+    options.format = &kFormats[row];
     options.radius = 0.001;
     Outcome whole = run_in_memory(description, 0, options);
     ASSERT_EQ(whole.status, 0) << "format " << format;
@@ -126,7 +127,7 @@ TEST(RunSetupTest, UnwoundRunUnmapsItsMemory) {
   check.check = true;
   check.radius = 0.001;
   RunOptions join = default_run_options();
-  join.format = kFormatVtk;
+  join.format = format_named("vtk");
   join.join = true;
   for (const RunOptions& options : {check, join}) {
     int before = mappings();
