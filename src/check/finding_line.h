@@ -41,7 +41,9 @@ inline void open_group(FindingGroup& group, const Finding& first) {
   group.open = true;
   group.first = first;
 }
-inline void count_in_group(FindingGroup& group) { group.first.more++; }
+inline void count_in_group(FindingGroup& group, unsigned long long n = 1) {
+  group.first.more += n;
+}
 void close_group(FindingOut& said, FindingGroup& group);
 // A finding of the copies: a repeat record's make one group a kind, said
 // at the record's end; an explicit wire's is said at once, as its span is

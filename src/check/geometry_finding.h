@@ -30,6 +30,7 @@ struct GeometryFinding {
   uint32_t other;   // the other wire's node or segment
   uint8_t kind;
   uint8_t end;      // 0 or 1 for an end's finding
+  uint32_t count;   // the findings of its group it stands for (geometry_finding_list.h)
   double value;     // a distance, or a length
 };
 

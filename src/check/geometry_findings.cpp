@@ -94,6 +94,14 @@ static bool own_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
   return a > b + 1 || b > a + 1;
 }
 
+// Segment t of wire wt lies on segment s of an earlier wire: counted once
+// towards wt's duplication, whose wire the earliest such s names.
+static void cover(GeometryStore& store, uint64_t wt, uint64_t t, uint64_t s) {
+  StoredWire& wire = store.wire[wt];
+  if (mark_covered(store, t)) wire.overlaps++;
+  if (s < wire.cover) wire.cover = static_cast<uint32_t>(s);
+}
+
 // Segment s (of wire ws, length ls) against neighbour t, in the order the
 // pair rules want.
 static void compare(Search& search, uint64_t s, uint64_t ws, double ls, uint64_t t) {
@@ -108,10 +116,10 @@ static void compare(Search& search, uint64_t s, uint64_t ws, double ls, uint64_t
       look_at_pair(search.rules, ws, t, lt, ws, s, ls, kind);
     }
   } else if (wt > ws) {
-    if (same_segment(store, s, t, ls, lt) && mark_covered(store, t)) store.wire[wt].overlaps++;
+    if (same_segment(store, s, t, ls, lt)) cover(store, wt, t, s);
     look_at_pair(search.rules, ws, s, ls, wt, t, lt, kPairOfWires);
   } else {
-    if (same_segment(store, t, s, lt, ls) && mark_covered(store, s)) store.wire[ws].overlaps++;
+    if (same_segment(store, t, s, lt, ls)) cover(store, ws, s, t);
     look_at_pair(search.rules, wt, t, lt, ws, s, ls, kPairOfWires);
   }
 }
@@ -144,31 +152,25 @@ static void search_wire(Search& search, const NeighbourSource& source, const Spa
 // A wire every segment of which lies on an earlier wire's is said as a
 // duplicate, not segment by segment: its overlaps become one finding that
 // names the earliest wire it lies on.
+// The search is over: the list is compacted here, and no finding is added
+// to a group after.
 static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
-  constexpr uint32_t kNoneYet = 0xffffffffu;
   for (uint64_t w = 0; w < store.wires; w++) {
     uint64_t segments = wire_end_node(store, w) - store.wire[w].first_node;
-    if (store.wire[w].overlaps < segments) continue;
-    store.wire[w].flags |= kWireDuplicate;
-    store.wire[w].overlaps = kNoneYet;
+    if (store.wire[w].overlaps >= segments) store.wire[w].flags |= kWireDuplicate;
   }
   size_t kept = 0;
   for (size_t i = 0; i < list.count; i++) {
     const GeometryFinding& f = list.items[i];
-    StoredWire& wire = store.wire[f.wire];
-    if (f.kind == kOverlap && (wire.flags & kWireDuplicate) &&
-        wire_of_node(store, f.other) != f.wire) {
-      wire.overlaps = std::min(wire.overlaps, f.other);
-      continue;
-    }
+    if (f.kind == kOverlap && (store.wire[f.wire].flags & kWireDuplicate)) continue;
     list.items[kept++] = f;
   }
   list.count = kept;
   for (uint64_t w = 0; w < store.wires; w++) {
     const StoredWire& wire = store.wire[w];
-    if ((wire.flags & kWireDuplicate) && wire.overlaps != kNoneYet) {
+    if (wire.flags & kWireDuplicate) {
       finding_list_add(list, GeometryFinding{wire.place, static_cast<uint32_t>(w),
-                                             wire.first_node, wire.overlaps, kDuplicate, 0, 0});
+                                             wire.first_node, wire.cover, kDuplicate, 0, 1, 0});
     }
   }
 }

@@ -146,6 +146,7 @@ void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
   }
   wire.first_node = static_cast<uint32_t>(store.open_first_node);
   wire.overlaps = 0;
+  wire.cover = 0xffffffffu;
   wire.wire_number = store.open_wire_number;
   wire.vertices = static_cast<uint8_t>(vertices);
   wire.flags = repeat ? kWireRepeat : 0;

@@ -28,7 +28,8 @@ struct StoredPlace {
 struct StoredWire {
   uint32_t first_node;  // index of its first node in the node table
   uint32_t place;       // explicit: its vertices' places start here; repeat: its record's place
-  uint32_t overlaps;    // its segments that overlap an earlier wire's
+  uint32_t overlaps;    // its segments that lie on an earlier wire's
+  uint32_t cover;       // the first node of the earliest such segment of an earlier wire
   int16_t wire_number;  // the report's
   uint8_t vertices;
   uint8_t flags;        // kWireRepeat, kWireDuplicate, and per end: joined to another wire

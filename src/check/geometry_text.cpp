@@ -123,6 +123,7 @@ void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
     } else if (!seen_again(store, f[-1], *f)) {
       count_in_group(group);
     }
+    if (f->count > 1) count_in_group(group, f->count - 1);
   }
   close_group(check.said, group);
 }

@@ -6,12 +6,26 @@
 #include "check/joints.h"
 #include "check/segment_math.h"
 
+static GeometryFinding finding(const PairRules& rules, GeometryKind kind, uint64_t wire,
+                               uint64_t node, uint64_t other, int end, double value) {
+  return GeometryFinding{rules.store->wire[wire].place, static_cast<uint32_t>(wire),
+                         static_cast<uint32_t>(node),   static_cast<uint32_t>(other),
+                         static_cast<uint8_t>(kind),    static_cast<uint8_t>(end),
+                         1,                             value};
+}
+
 static void note(PairRules& rules, GeometryKind kind, uint64_t wire, uint64_t node,
                  uint64_t other, int end, double value) {
-  finding_list_add(*rules.findings,
-                   GeometryFinding{rules.store->wire[wire].place, static_cast<uint32_t>(wire),
-                                   static_cast<uint32_t>(node), static_cast<uint32_t>(other),
-                                   static_cast<uint8_t>(kind), static_cast<uint8_t>(end), value});
+  finding_list_add(*rules.findings, finding(rules, kind, wire, node, other, end, value));
+}
+
+// A finding of segment t (of wire wt) against segment s: said at t's span,
+// or for a repeat record's copies at the record; kept one a group.
+static void note_pair(PairRules& rules, GeometryKind kind, uint64_t wt, uint64_t t, uint64_t s,
+                      double value) {
+  const GeometryStore& store = *rules.store;
+  int span = (store.wire[wt].flags & kWireRepeat) ? 0 : store.span[t + 1];
+  finding_list_add_grouped(*rules.findings, finding(rules, kind, wt, t, s, -1, value), span);
 }
 
 // Collinear within rounding: |a x b| against |a| |b|.
@@ -107,7 +121,7 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
   double u, v;
   double gap = segment_gap(a[0], a[1], b[0], b[1], &u, &v);
   if (overlapping(a, b, ls, lt, gap)) {
-    note(rules, kOverlap, wt, t, s, -1, 0);
+    note_pair(rules, kOverlap, wt, t, s, 0);
     return;
   }
   if (joined || close_nodes) return;
@@ -137,11 +151,11 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
     bool own = kind == kPairOwnApart;
     if (!crossing_said_beside(store, s, u, t, lt, own) &&
         !crossing_said_beside(store, t, v, s, ls, own)) {
-      note(rules, kCrossing, wt, t, s, -1, gap);
+      note_pair(rules, kCrossing, wt, t, s, gap);
     }
     return;
   }
-  if (rules.radius > 0 && gap < 2 * rules.radius) note(rules, kSurface, wt, t, s, -1, gap);
+  if (rules.radius > 0 && gap < 2 * rules.radius) note_pair(rules, kSurface, wt, t, s, gap);
 }
 
 bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls, double lt) {
