@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
+
 // Reserved address space is not a commitment where the system allows it:
 // only what the run touches is ever resident.
 #ifdef MAP_NORESERVE
@@ -41,6 +43,23 @@ void scratch_release(ScratchRegion& region) {
     madvise(region.base, region.used, MADV_DONTNEED);
   }
   region.used = 0;
+}
+
+bool scratch_grow(ScratchRegion& region, size_t cap) {
+  if (region.base == nullptr) return false;
+#ifdef MREMAP_MAYMOVE
+  void* base = mremap(region.base, region.cap, cap, MREMAP_MAYMOVE);
+  if (base == MAP_FAILED) return false;
+#else
+  void* base = mmap(nullptr, cap, PROT_READ | PROT_WRITE, kReserveFlags, -1, 0);
+  if (base == MAP_FAILED) return false;
+  memcpy(base, region.base, region.cap);
+  munmap(region.base, region.cap);
+#endif
+  region.base = static_cast<char*>(base);
+  region.cap = cap;
+  region.used = 0;
+  return true;
 }
 
 void scratch_close(ScratchRegion& region) {

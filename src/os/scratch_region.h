@@ -25,6 +25,11 @@ struct ScratchRegion {
 void scratch_open(ScratchRegion& region, size_t cap, RunEnd& end);
 // The next bytes of the region, aligned to 16; null past the cap.
 void* scratch_take(ScratchRegion& region, size_t bytes);
+// Makes the region cap bytes (more than it has), its contents kept and
+// the bytes past them zero, by moving its pages where the system can
+// (mremap) rather than copying them; it may move. Starts it over, empty.
+// False, and the region as it was, when the kernel refuses.
+bool scratch_grow(ScratchRegion& region, size_t cap);
 void scratch_close(ScratchRegion& region);
 // Closes every region of the run still open (end_run does).
 void scratch_close_all(RunEnd& end);
