@@ -62,6 +62,14 @@ bool scratch_grow(ScratchRegion& region, size_t cap) {
   return true;
 }
 
+void scratch_large_pages(ScratchRegion& region) {
+#ifdef MADV_HUGEPAGE
+  if (region.base != nullptr) madvise(region.base, region.cap, MADV_HUGEPAGE);
+#else
+  (void)region;
+#endif
+}
+
 void scratch_close(ScratchRegion& region) {
   if (region.base != nullptr) {
     munmap(region.base, region.cap);

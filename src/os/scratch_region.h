@@ -31,6 +31,10 @@ void* scratch_take(ScratchRegion& region, size_t bytes);
 // False, and the region as it was, when the kernel refuses.
 bool scratch_grow(ScratchRegion& region, size_t cap);
 void scratch_close(ScratchRegion& region);
+// Asks for the region in large pages where the system has them, for
+// memory read at random, whose every access would otherwise miss the
+// address cache. Only an economy.
+void scratch_large_pages(ScratchRegion& region);
 // Closes every region of the run still open (end_run does).
 void scratch_close_all(RunEnd& end);
 // Hands the region's pages back to the kernel and starts it over, empty;

@@ -11,6 +11,8 @@ constexpr uint64_t kFirstPointBytes = 4096;
 // How far ahead of the point being placed again the next one's slot is
 // asked for.
 constexpr uint64_t kRefillAhead = 16;
+// Past a few large pages, the arrays are asked for in them.
+constexpr size_t kLargePagesFrom = size_t{8} << 20;
 
 [[noreturn]] static void fail_too_many(NodeJoin& join) {
   Line line;
@@ -56,6 +58,7 @@ static void place(NodeJoin& join, uint64_t hash, uint32_t index) {
 static void grow_table(NodeJoin& join) {
   size_t old_bytes = join.capacity * sizeof(uint64_t);
   if (!scratch_grow(join.table, 2 * old_bytes)) fail_too_many(join);
+  if (join.table.cap >= kLargePagesFrom) scratch_large_pages(join.table);
   join.slots = static_cast<uint64_t*>(take_all(join, join.table));
   memset(join.slots, 0, old_bytes);  // the new half is zero already
   join.capacity *= 2;
@@ -79,6 +82,7 @@ uint32_t join_insert(NodeJoin& join, const JoinKey& key, uint64_t at) {
   if (join.count == kJoinMaxPoints) fail_too_many(join);
   if (join.count == join.point_room) {
     if (!scratch_grow(join.points, 2 * join.points.cap)) fail_too_many(join);
+    if (join.points.cap >= kLargePagesFrom) scratch_large_pages(join.points);
     join.point = static_cast<JoinPoint*>(take_all(join, join.points));
     join.point_room = join.points.cap / sizeof(JoinPoint);
   }
