@@ -27,8 +27,9 @@ void scratch_open(ScratchRegion& region, size_t cap, RunEnd& end);
 void* scratch_take(ScratchRegion& region, size_t bytes);
 // Makes the region cap bytes (more than it has), its contents kept and
 // the bytes past them zero, by moving its pages where the system can
-// (mremap) rather than copying them; it may move. Starts it over, empty.
-// False, and the region as it was, when the kernel refuses.
+// (mremap) rather than copying them, so it may move; scratch_take then
+// hands out from its start again. False, and the region as it was, when
+// the kernel refuses.
 bool scratch_grow(ScratchRegion& region, size_t cap);
 void scratch_close(ScratchRegion& region);
 // Asks for the region in large pages where the system has them, for

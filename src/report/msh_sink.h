@@ -9,7 +9,9 @@
 
 // Gmsh MSH 4.1, ASCII. Each wire copy is one curve entity, tagged with its
 // wire number, with one block of its nodes and one block of its 2-node line
-// elements.
+// elements. Joined (--join), the distinct points are one node block instead,
+// on the first wire's curve, its tags written at the end: node_blocks then
+// holds only their coordinates.
 struct MshSink {
   static constexpr bool kFiniteOnly = true;
   static constexpr bool kNoZeroLength = false;
