@@ -27,12 +27,12 @@ void count_set(DecimalCount& count, uint64_t value) {
   count.low = low_word(value % kCountLowLimit, count.low_length);
 }
 
-void count_carry(DecimalCount& count, uint64_t next) {
+DecimalCount count_carry(DecimalCount count, uint64_t next) {
   if (count.low_length < kCountLowDigits) {
     // All nines below the bound: one digit more, a 1.
     count.low = next + (0xf6ull << (8 * count.low_length));
     count.low_length++;
-    return;
+    return count;
   }
   // Seven nines: they are zeros again (the carry out of the top digit
   // cleared), and the digits before them one more.
@@ -41,10 +41,11 @@ void count_carry(DecimalCount& count, uint64_t next) {
   while (i > 0 && count.high[i - 1] == '9') count.high[--i] = '0';
   if (i > 0) {
     count.high[i - 1]++;
-    return;
+    return count;
   }
   // None, or all nines: one digit more in front.
   memmove(count.high + 1, count.high, count.high_length);
   count.high[0] = '1';
   count.high_length++;
+  return count;
 }

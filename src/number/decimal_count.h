@@ -35,8 +35,9 @@ constexpr size_t kCountRoom = kIntegerMax;
 
 void count_set(DecimalCount& count, uint64_t value);
 // Past a count of nines in the last seven digits (out of line: once in
-// their whole run).
-void count_carry(DecimalCount& count, uint64_t next);
+// their whole run). By value, so that a count a loop holds stays in
+// registers on the way that does not come here.
+DecimalCount count_carry(DecimalCount count, uint64_t next);
 
 inline void count_up(DecimalCount& count) {
   uint64_t x = count.low;
@@ -45,7 +46,10 @@ inline void count_up(DecimalCount& count) {
   uint64_t nines = static_cast<uint64_t>(__builtin_ctzll(~x)) / 8;
   uint64_t next = (x + 1) | (0xf6f6f6f6f6f6f6f6ull & ((1ull << (8 * nines)) - 1));
   count.value++;
-  if (nines == count.low_length) return count_carry(count, next);
+  if (__builtin_expect(nines == count.low_length, 0)) {
+    count = count_carry(count, next);
+    return;
+  }
   count.low = next;
 }
 
@@ -68,6 +72,20 @@ inline char* put_count(char* out, const DecimalCount& count) {
   uint64_t text = __builtin_bswap64(count.low - 0xc6c6c6c6c6c6c6c6ull) >> (8 * (8 - count.low_length));
   __builtin_memcpy(out, &text, sizeof text);
   return out + count.low_length;
+}
+
+// "A B", the two ends of a line element: the count, then the count stepped
+// on to next, one up when along (along a run of points it is). Needs
+// kIntegerMax + 1 + kCountRoom bytes; returns out past B.
+inline char* put_count_pair(char* out, DecimalCount& count, bool along, uint64_t next) {
+  out = put_count(out, count);
+  *out++ = ' ';
+  if (along) {
+    count_up(count);
+  } else {
+    count_follow(count, next);
+  }
+  return put_count(out, count);
 }
 
 // count, count + 1, ... one a line ("N\n"), lines of them at out, which

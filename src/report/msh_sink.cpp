@@ -84,14 +84,7 @@ static inline void put_element(Spool* spool, DecimalCount& element, DecimalCount
   char* line = spool_reserve(spool);
   char* p = put_count(line, element);
   *p++ = ' ';
-  p = put_count(p, previous);
-  *p++ = ' ';
-  if (along) {
-    count_up(previous);
-  } else {
-    count_follow(previous, next);
-  }
-  p = put_count(p, previous);
+  p = put_count_pair(p, previous, along, next);
   *p++ = '\n';
   spool_commit(spool, static_cast<size_t>(p - line));
   count_up(element);
@@ -99,15 +92,15 @@ static inline void put_element(Spool* spool, DecimalCount& element, DecimalCount
 
 // The tags run from 1: point n is tag n + 1.
 void numbered_run(MshSink& sink, uint64_t first, uint64_t length) {
+  Spool* spool = &sink.element_blocks;
+  if (sink.has_node) {
+    put_element(spool, sink.element, sink.previous, false, first + 1);
+  } else {
+    count_follow(sink.previous, first + 1);
+  }
   // Both counts in registers through the loop.
   DecimalCount element = sink.element;
   DecimalCount previous = sink.previous;
-  Spool* spool = &sink.element_blocks;
-  if (sink.has_node) {
-    put_element(spool, element, previous, false, first + 1);
-  } else {
-    count_follow(previous, first + 1);
-  }
   for (uint64_t k = 1; k < length; k++) put_element(spool, element, previous, true, 0);
   sink.element = element;
   sink.previous = previous;

@@ -31,14 +31,7 @@ static inline void put_cell(VtkSink& sink, DecimalCount& previous, const Decimal
   char* p = line;
   *p++ = '2';
   *p++ = ' ';
-  p = put_count(p, previous);
-  *p++ = ' ';
-  if (along) {
-    count_up(previous);
-  } else {
-    count_follow(previous, next);
-  }
-  p = put_count(p, previous);
+  p = put_count_pair(p, previous, along, next);
   *p++ = '\n';
   spool_commit(&sink.cells, static_cast<size_t>(p - line));
   char* number = spool_reserve(&sink.cell_wires);
@@ -50,14 +43,14 @@ static inline void put_cell(VtkSink& sink, DecimalCount& previous, const Decimal
 // VTK numbers the points from 0 in their order. The cell from the copy's
 // node before to the run's first point, then those along the run.
 void numbered_run(VtkSink& sink, uint64_t first, uint64_t length) {
+  if (sink.has_node) {
+    put_cell(sink, sink.previous, sink.wire, false, first);
+  } else {
+    count_follow(sink.previous, first);
+  }
   // Both counts in registers through the loop.
   DecimalCount previous = sink.previous;
   DecimalCount wire = sink.wire;
-  if (sink.has_node) {
-    put_cell(sink, previous, wire, false, first);
-  } else {
-    count_follow(previous, first);
-  }
   for (uint64_t k = 1; k < length; k++) put_cell(sink, previous, wire, true, 0);
   sink.previous = previous;
   sink.has_node = true;
