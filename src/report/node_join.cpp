@@ -46,36 +46,75 @@ void node_join_close(NodeJoin& join) {
   scratch_close(join.points);
 }
 
-static void place(NodeJoin& join, uint64_t hash, uint32_t index) {
-  uint64_t mask = join.capacity - 1;
-  uint64_t at = hash >> join.shift;
-  while (join.slots[at] != 0) at = (at + 1) & mask;
-  join.slots[at] = hash << 32 | (index + 1);
+static uint64_t slot_of(uint64_t hash, uint32_t index) {
+  return (hash & ~kJoinIndexMask) | (index + 1);
 }
 
-// Twice the slots, filled again from the points in their order: the old
-// table is not needed for it, so it is grown in place.
-static void grow_table(NodeJoin& join) {
-  size_t old_bytes = join.capacity * sizeof(uint64_t);
-  if (!scratch_grow(join.table, 2 * old_bytes)) fail_too_many(join);
-  if (join.table.cap >= kLargePagesFrom) scratch_large_pages(join.table);
-  join.slots = static_cast<uint64_t*>(take_all(join, join.table));
-  memset(join.slots, 0, old_bytes);  // the new half is zero already
-  join.capacity *= 2;
-  join.shift--;
-  uint64_t hashes[kRefillAhead];
+// Into the first empty slot from the slot's home.
+static void place(NodeJoin& join, uint64_t slot) {
+  uint64_t mask = join.capacity - 1;
+  uint64_t at = slot >> join.shift;
+  while (join.slots[at] != 0) at = (at + 1) & mask;
+  join.slots[at] = slot;
+}
+
+// The doubled table filled again from the points in their order, all
+// slots empty: the way that always works.
+static void refill(NodeJoin& join) {
+  memset(join.slots, 0, join.capacity * sizeof(uint64_t));
+  uint64_t slots[kRefillAhead];
   uint64_t count = join.count;
   for (uint64_t i = 0; i < count + kRefillAhead; i++) {
-    if (i >= kRefillAhead) {
-      uint64_t j = i - kRefillAhead;
-      place(join, hashes[j % kRefillAhead], static_cast<uint32_t>(j));
-    }
+    if (i >= kRefillAhead) place(join, slots[(i - kRefillAhead) % kRefillAhead]);
     if (i < count) {
-      uint64_t hash = join_hash(join.point[i]);
-      hashes[i % kRefillAhead] = hash;
-      __builtin_prefetch(&join.slots[hash >> join.shift], 1);
+      uint64_t slot = slot_of(join_hash(join.point[i]), static_cast<uint32_t>(i));
+      slots[i % kRefillAhead] = slot;
+      __builtin_prefetch(&join.slots[slot >> join.shift], 1);
     }
   }
+}
+
+// Slots the split sets aside, at most.
+constexpr size_t kSetAsideMax = 1024;
+
+// Twice the slots. A slot of home h goes to home 2h or 2h + 1, at or past
+// it, so the old table is split in place, from its last slot down: a slot
+// taken out leaves every slot from it up either empty or holding a moved
+// one, so a moved slot placed from a home at or past it meets no slot not
+// yet moved. The few whose new home lies below their old place (displaced
+// further than their home's index, or wrapped round) or whose placing
+// would wrap round are set aside and placed at the end, when none is left
+// unmoved. Sequential both ways: no slot waits on memory.
+static void grow_table(NodeJoin& join) {
+  uint64_t old_capacity = join.capacity;
+  if (!scratch_grow(join.table, 2 * old_capacity * sizeof(uint64_t))) fail_too_many(join);
+  if (join.table.cap >= kLargePagesFrom) scratch_large_pages(join.table);
+  join.slots = static_cast<uint64_t*>(take_all(join, join.table));
+  join.capacity = 2 * old_capacity;
+  join.shift--;
+  uint64_t* slots = join.slots;
+  uint64_t aside[kSetAsideMax];
+  size_t set_aside = 0;
+  for (uint64_t p = old_capacity; p-- > 0;) {
+    uint64_t slot = slots[p];
+    if (slot == 0) continue;
+    slots[p] = 0;
+    uint64_t at = slot >> join.shift;
+    if (at >= p) {
+      while (at < join.capacity && slots[at] != 0) at++;
+      if (at < join.capacity) {
+        slots[at] = slot;
+        continue;
+      }
+    }
+    if (set_aside == kSetAsideMax) {
+      // Never with a hash that spreads: the points themselves then.
+      refill(join);
+      return;
+    }
+    aside[set_aside++] = slot;
+  }
+  for (size_t i = 0; i < set_aside; i++) place(join, aside[i]);
 }
 
 uint32_t join_insert(NodeJoin& join, const JoinKey& key, uint64_t at) {
@@ -88,7 +127,7 @@ uint32_t join_insert(NodeJoin& join, const JoinKey& key, uint64_t at) {
   }
   uint32_t index = static_cast<uint32_t>(join.count++);
   join.point[index] = key.point;
-  join.slots[at] = key.hash << 32 | (index + 1);
+  join.slots[at] = slot_of(key.hash, index);
   if (join.count * 4 > join.capacity * 3) grow_table(join);
   return index;
 }

@@ -16,11 +16,10 @@
 // The distinct points are kept in two arrays taken from the kernel, both
 // started small and doubled as they fill (remapped, not copied): the
 // points' coordinates in their order, 12 bytes a point, and a hash table
-// of 8-byte slots (32 bits of the point's hash, the point's index + 1; 0
-// is an empty slot), open addressing with linear probing, doubled when
-// three quarters full and then filled again from the points. A distinct
-// point holds 12 + 10.7 to 21.3 bytes; while the table is filled again it
-// holds its new size only.
+// of 8-byte slots (the top bits of the point's hash, the point's index +
+// 1), open addressing with linear probing, a hash's top bits its home
+// slot, doubled in place when three quarters full. A distinct point holds
+// 12 + 10.7 to 21.3 bytes, the table's new size only while it grows.
 
 struct JoinPoint {
   uint32_t x, y, z;  // the coordinates' bits, negative zeros made positive
@@ -34,6 +33,10 @@ struct JoinKey {
 
 // The most distinct points a joined mesh may have.
 constexpr uint64_t kJoinMaxPoints = uint64_t{1} << 28;
+// A slot: the top 35 bits of the point's hash, which hold its home slot in
+// any table, over the index + 1 (0 is an empty slot).
+constexpr uint64_t kJoinIndexMask = (uint64_t{1} << 29) - 1;
+static_assert(kJoinMaxPoints <= kJoinIndexMask, "an index + 1 fits below the hash");
 
 struct NodeJoin {
   ScratchRegion table;
@@ -80,7 +83,6 @@ uint32_t join_insert(NodeJoin& join, const JoinKey& key, uint64_t at);
 // The index of the key's point; *is_new tells whether this is its first
 // time.
 inline uint32_t join_index(NodeJoin& join, const JoinKey& key, bool* is_new) {
-  uint64_t tag = key.hash << 32;
   uint64_t mask = join.capacity - 1;
   for (uint64_t at = key.hash >> join.shift;; at = (at + 1) & mask) {
     uint64_t slot = join.slots[at];
@@ -88,8 +90,8 @@ inline uint32_t join_index(NodeJoin& join, const JoinKey& key, bool* is_new) {
       *is_new = true;
       return join_insert(join, key, at);
     }
-    if ((slot & ~0xffffffffull) != tag) continue;
-    uint32_t index = static_cast<uint32_t>(slot) - 1;
+    if (((slot ^ key.hash) & ~kJoinIndexMask) != 0) continue;
+    uint32_t index = static_cast<uint32_t>(slot & kJoinIndexMask) - 1;
     const JoinPoint& point = join.point[index];
     if (point.x == key.point.x && point.y == key.point.y && point.z == key.point.z) {
       *is_new = false;
