@@ -74,7 +74,7 @@ inline JoinKey join_key(double x, double y, double z) {
 
 // Asks for the key's home slot ahead of its lookup.
 inline void join_prefetch(const NodeJoin& join, const JoinKey& key) {
-  __builtin_prefetch(&join.slots[key.hash >> join.shift]);
+  __builtin_prefetch(&join.slots[key.hash >> join.shift], 1);
 }
 
 // A new point: stored, and the table grown when it is full enough.
