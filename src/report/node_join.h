@@ -125,7 +125,7 @@ struct PendingNode {
 struct NodeNumbering {
   bool joined;
   NodeJoin join;
-  uint64_t points_before;  // added to every index (0 but in tests)
+  uint64_t points_before;  // added to every joined index (0 but in tests)
   // The queue: pending[head], then on for size, wrapping.
   PendingNode pending[kNumberingLag];
   WireCopy copies[kNumberingLag];  // a wire event's copy, at its place
@@ -138,8 +138,9 @@ struct NodeNumbering {
 
 void numbering_open(NodeNumbering& numbering, const SinkSetup& setup);
 void numbering_close(NodeNumbering& numbering);
-// Numbers the points from first instead of 0, as a sink in the middle of a
-// larger mesh would (tests take numbering past its bounds so).
+// Joined, numbers the points from first instead of 0, as a sink in the
+// middle of a larger mesh would (tests take the numbering past its bounds
+// so); without --join the copies' own counts number them.
 inline void numbering_count_from(NodeNumbering& numbering, uint64_t first) {
   numbering.points_before = first;
 }
