@@ -36,8 +36,16 @@ void* scratch_take(ScratchRegion& region, size_t bytes) {
   return region.base + start;
 }
 
+void scratch_release(ScratchRegion& region) {
+  if (region.base != nullptr && region.used != 0) {
+    // Only an economy: where the kernel keeps the pages, they stay.
+    madvise(region.base, region.used, MADV_DONTNEED);
+  }
+  region.used = 0;
+}
+
 bool scratch_grow(ScratchRegion& region, size_t cap) {
-  if (cap <= region.cap) return true;
+  if (cap <= region.cap) return region.base != nullptr || cap == 0;
   if (region.base == nullptr) {
     if (region.end == nullptr) return false;  // never opened
     scratch_open(region, cap, *region.end);
@@ -49,20 +57,21 @@ bool scratch_grow(ScratchRegion& region, size_t cap) {
 #else
   void* base = mmap(nullptr, cap, PROT_READ | PROT_WRITE, kReserveFlags, -1, 0);
   if (base == MAP_FAILED) return false;
-  std::memcpy(base, region.base, region.used);
+  std::memcpy(base, region.base, region.cap);
   munmap(region.base, region.cap);
 #endif
   region.base = static_cast<char*>(base);
   region.cap = cap;
+  region.used = 0;
   return true;
 }
 
-void scratch_release(ScratchRegion& region) {
-  if (region.base != nullptr && region.used != 0) {
-    // Only an economy: where the kernel keeps the pages, they stay.
-    madvise(region.base, region.used, MADV_DONTNEED);
-  }
-  region.used = 0;
+void scratch_large_pages(ScratchRegion& region) {
+#ifdef MADV_HUGEPAGE
+  if (region.base != nullptr) madvise(region.base, region.cap, MADV_HUGEPAGE);
+#else
+  (void)region;
+#endif
 }
 
 void scratch_close(ScratchRegion& region) {

@@ -25,11 +25,18 @@ struct ScratchRegion {
 void scratch_open(ScratchRegion& region, size_t cap, RunEnd& end);
 // The next bytes of the region, aligned to 16; null past the cap.
 void* scratch_take(ScratchRegion& region, size_t bytes);
-// Reserves at least cap bytes in all, keeping what was handed out; the
-// region may move, so pointers into it are taken again. False (the region
-// as it was) when the kernel refuses.
+// Makes the region at least cap bytes, its contents kept and the bytes
+// past them zero, by moving its pages where the system can (mremap) rather
+// than copying them, so it may move and pointers into it are taken again;
+// a region opened empty is mapped now. scratch_take then hands out from
+// its start again. False, and the region as it was, when the kernel
+// refuses.
 bool scratch_grow(ScratchRegion& region, size_t cap);
 void scratch_close(ScratchRegion& region);
+// Asks for the region in large pages where the system has them, for
+// memory read at random, whose every access would otherwise miss the
+// address cache. Only an economy.
+void scratch_large_pages(ScratchRegion& region);
 // Closes every region of the run still open (end_run does).
 void scratch_close_all(RunEnd& end);
 // Hands the region's pages back to the kernel and starts it over, empty;

@@ -22,36 +22,6 @@ size_t put_plain_input_name(const char* name, char* out, size_t room, const char
   return length;
 }
 
-void decimal_set(DecimalText* text, uint64_t value) {
-  memset(text->digits, 0, sizeof text->digits);
-  text->length = format_integer(static_cast<long long>(value), text->digits);
-}
-
-void decimal_increment(DecimalText* text) {
-  size_t i = text->length;
-  while (i > 0 && text->digits[i - 1] == '9') text->digits[--i] = '0';
-  if (i > 0) {
-    text->digits[i - 1]++;
-    return;
-  }
-  // All nines: one digit more.
-  memmove(text->digits + 1, text->digits, text->length);
-  text->digits[0] = '1';
-  text->length++;
-}
-
-void decimal_counter_init(DecimalCounter* counter) {
-  decimal_set(&counter->text, 0);
-  counter->value = 0;
-}
-
-void word_counter_init(WordCounter* counter) {
-  counter->word = DecimalWord{0, 0};
-  counter->value = 0;
-  counter->held = false;
-  decimal_counter_init(&counter->text);
-}
-
 void out_count(OutStream& out, uint64_t value) {
   char text[kIntegerMax];
   out_write(out, text, format_integer(static_cast<long long>(value), text));

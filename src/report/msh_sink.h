@@ -9,7 +9,9 @@
 
 // Gmsh MSH 4.1, ASCII. Each wire copy is one curve entity, tagged with its
 // wire number, with one block of its nodes and one block of its 2-node line
-// elements.
+// elements. Joined (--join), the distinct points are one node block instead,
+// on the first wire's curve, its tags written at the end: node_blocks then
+// holds only their coordinates.
 struct MshSink {
   // Three bodies wait in spools: the entities, the node blocks and the
   // element blocks. An entity line carries its wire's bounding box, known
@@ -22,60 +24,61 @@ struct MshSink {
   CoordinateTexts texts;
   double box_min[3];  // the current wire's bounding box
   double box_max[3];
-  // Without --join, the texts of the box's coordinates, taken from the
-  // node lines as the box grows (a node's text is made once, for its
-  // line).
+  // The texts of the box's coordinates, taken from the node lines as the
+  // box grows (a node's text is made once, for its line); 0 where the
+  // bound is a joined node's, which has no line of its own here.
   SingleTextWord box_text[2][3];  // min, max
-  // The numbering: the copy's number, the tag of the first node of the
-  // next node block and of the next element block's first element and
-  // node. They follow on from copy to copy.
-  WordCounter wire;
-  WordCounter node_tag;
-  DecimalCounter element_tag;
-  DecimalCounter element_node;
+  // The points' numbering, and the counts of the lines: the copy's number,
+  // the tag of the next node block's first node, the next element's tag
+  // and the tag of the copy's node before. They follow on from copy to
+  // copy.
+  NodeNumbering numbering;
+  DecimalCount wire;
+  DecimalCount node_tag;
+  DecimalCount element;
+  DecimalCount previous;
+  bool has_node;  // the copy has had a node: previous is its tag
   uint64_t element_block_count;  // wires of one node have none
   uint64_t elements;
-  // --join: the distinct points, all in one node block of the first wire's
-  // entity (node_blocks then holds only their coordinates), and each
-  // copy's elements written node by node from the points' tags.
-  bool joined;
-  NodeJoin join;
-  uint32_t previous;  // the index of the copy's node before
 };
 
 void msh_sink_open(MshSink& sink, const SinkSetup& setup);
+// The numbering as in the middle of a larger mesh, after before's.
+void msh_sink_count_from(MshSink& sink, const MeshCounts& before);
 
-// The block head and the node tags, which are consecutive.
-void sink_wire_start(MshSink& sink, const WireCopy& copy);
+// The numbering's calls. A copy's block heads, and without --join its
+// node tags, which are consecutive.
+void numbered_wire_start(MshSink& sink, const WireCopy& copy);
 
-void msh_node_joined(MshSink& sink, double x, double y, double z);
-
-inline void sink_node(MshSink& sink, const WireCopy&, double x, double y, double z, int16_t) {
-  const double value[3] = {x, y, z};
-  if (sink.joined) {
-    msh_node_joined(sink, x, y, z);
-    for (int axis = 0; axis < 3; axis++) {
-      if (value[axis] < sink.box_min[axis]) sink.box_min[axis] = value[axis];
-      if (value[axis] > sink.box_max[axis]) sink.box_max[axis] = value[axis];
-    }
-    return;
-  }
+inline void numbered_node(MshSink& sink, double x, double y, double z, bool is_new) {
   // The cache holds this node's texts once its line is written.
-  put_point_line(sink.node_blocks, sink.texts, x, y, z);
+  if (is_new) put_point_line(sink.node_blocks, sink.texts, x, y, z);
+  const double value[3] = {x, y, z};
   for (int axis = 0; axis < 3; axis++) {
     if (value[axis] < sink.box_min[axis]) {
       sink.box_min[axis] = value[axis];
-      sink.box_text[0][axis] = sink.texts.axis[axis].word;
+      sink.box_text[0][axis] = is_new ? sink.texts.axis[axis].word : 0;
     }
     if (value[axis] > sink.box_max[axis]) {
       sink.box_max[axis] = value[axis];
-      sink.box_text[1][axis] = sink.texts.axis[axis].word;
+      sink.box_text[1][axis] = is_new ? sink.texts.axis[axis].word : 0;
     }
   }
 }
 
-// The entity line and the element block.
-void sink_wire_end(MshSink& sink, const WireCopy& copy);
+void numbered_run(MshSink& sink, uint64_t first, uint64_t length);
+// The entity line.
+void numbered_wire_end(MshSink& sink, const WireCopy& copy);
+
+inline void sink_wire_start(MshSink& sink, const WireCopy& copy) {
+  numbering_wire_start(sink.numbering, sink, copy);
+}
+inline void sink_node(MshSink& sink, const WireCopy&, double x, double y, double z, int16_t) {
+  numbering_node(sink.numbering, sink, x, y, z);
+}
+inline void sink_wire_end(MshSink& sink, const WireCopy& copy) {
+  numbering_wire_end(sink.numbering, sink, copy);
+}
 void sink_finish(MshSink& sink, const MeshCounts& counts);
 void sink_close(MshSink& sink);
 

@@ -13,6 +13,7 @@ void nec_sink_open(NecSink& sink, const SinkSetup& setup) {
   sink.out = setup.out;
   sink.input_name = setup.input_name;
   coordinate_texts_init(sink.texts);
+  count_set(sink.tag, 0);
   // The comment is known from the start, so the cards' spool can put them
   // where in a page they will land in the output, and the copy out runs
   // page to page.
@@ -50,7 +51,7 @@ void sink_node(NecSink& sink, const WireCopy&, double x, double y, double z, int
   *p++ = 'G';
   *p++ = 'W';
   *p++ = ' ';
-  p = put_decimal(p, sink.tag);
+  p = put_count(p, sink.tag);
   *p++ = ' ';
   *p++ = '1';
   *p++ = ' ';

@@ -42,7 +42,7 @@ struct NecSink {
   CoordinateTexts texts;
   char radius_text[kSingleShortestMax];
   size_t radius_length;
-  DecimalText tag;
+  DecimalCount tag;
   // Whether the wire has had a node: the texts of its coordinates, in the
   // cache, are then the first end of the next card.
   bool has_previous;
@@ -52,7 +52,7 @@ struct NecSink {
 void nec_sink_open(NecSink& sink, const SinkSetup& setup);
 
 inline void sink_wire_start(NecSink& sink, const WireCopy& copy) {
-  decimal_set(&sink.tag, copy.ordinal);
+  count_follow(sink.tag, copy.ordinal);
   sink.has_previous = false;
   sink.wire_has_cards = copy.node_count > 1;
 }

@@ -1,7 +1,7 @@
 #include "report/vtk_sink.h"
 
 // Lines are built in place in a spool's block.
-static_assert(3 * kSingleShortestMax + 4 <= kSpoolRoom && 3 * kIntegerMax + 8 <= kSpoolRoom,
+static_assert(3 * kSingleShortestMax + 4 <= kSpoolRoom && 3 + 2 * kIntegerMax + kCountRoom <= kSpoolRoom,
               "a line fits the room");
 
 void vtk_sink_open(VtkSink& sink, const SinkSetup& setup) {
@@ -11,91 +11,49 @@ void vtk_sink_open(VtkSink& sink, const SinkSetup& setup) {
   spool_create(&sink.points, 0, *setup.end, *setup.cap);
   spool_create(&sink.cells, 0, *setup.end, *setup.cap);
   spool_create(&sink.cell_wires, 0, *setup.end, *setup.cap);
-  sink.joined = setup.join;
-  if (sink.joined) node_join_open(sink.join, *setup.end);
-  decimal_counter_init(&sink.cell_wire);
-  decimal_counter_init(&sink.first_point);
+  numbering_open(sink.numbering, setup);
+  count_set(sink.previous, 0);
+  count_set(sink.wire, 0);
+  sink.has_node = false;
 }
 
-// "2 A B" and the wire's number: one cell.
-static void put_cell(VtkSink& sink, const char* a, size_t a_length, const char* b,
-                     size_t b_length) {
+void vtk_sink_count_from(VtkSink& sink, const MeshCounts& before) {
+  numbering_count_from(sink.numbering, before.nodes);
+  count_set(sink.previous, before.nodes);
+  count_set(sink.wire, before.wires);
+}
+
+// "2 A B" from the previous point A to B, and the wire's number: one cell.
+// B is the next point after A along a run, or the first of the next run.
+static inline void put_cell(VtkSink& sink, DecimalCount& previous, const DecimalCount& wire,
+                            bool along, uint64_t next) {
   char* line = spool_reserve(&sink.cells);
   char* p = line;
   *p++ = '2';
   *p++ = ' ';
-  __builtin_memcpy(p, a, kIntegerMax);
-  p += a_length;
-  *p++ = ' ';
-  __builtin_memcpy(p, b, kIntegerMax);
-  p += b_length;
+  p = put_count_pair(p, previous, along, next);
   *p++ = '\n';
   spool_commit(&sink.cells, static_cast<size_t>(p - line));
   char* number = spool_reserve(&sink.cell_wires);
-  char* q = put_decimal(number, sink.wire);
+  char* q = put_count(number, wire);
   *q++ = '\n';
   spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
 }
 
-void vtk_wire_start_joined(VtkSink& sink, const WireCopy& copy) {
-  decimal_set(&sink.wire, copy.ordinal);
-  sink.previous = kJoinEmpty;
-}
-
-void vtk_node_joined(VtkSink& sink, double x, double y, double z) {
-  bool is_new;
-  uint32_t index = node_join_index(sink.join, x, y, z, &is_new);
-  if (is_new) put_point_line(sink.points, sink.texts, x, y, z);
-  if (sink.previous != kJoinEmpty) {
-    char a[kIntegerMax];
-    char b[kIntegerMax];
-    size_t a_length = format_integer(sink.previous, a);
-    size_t b_length = format_integer(index, b);
-    put_cell(sink, a, a_length, b, b_length);
-  }
-  sink.previous = index;
-}
-
-// A cell joins two consecutive points of the wire; VTK numbers the points
-// from 0 in their order, so node n of the run is point n - 1.
-// A copy's cells, "2 P P+1", and their wire numbers; point ends past the last.
-template <typename Count>
-static void write_cells(VtkSink& sink, Count& point, const DecimalText& wire, long node_count) {
-  for (long k = 0; k + 1 < node_count; k++) {
-    char* line = spool_reserve(&sink.cells);
-    char* p = line;
-    *p++ = '2';
-    *p++ = ' ';
-    p = put_count_text(p, point);
-    *p++ = ' ';
-    count_up(&point);
-    p = put_count_text(p, point);
-    *p++ = '\n';
-    spool_commit(&sink.cells, static_cast<size_t>(p - line));
-    char* number = spool_reserve(&sink.cell_wires);
-    char* q = put_decimal(number, wire);
-    *q++ = '\n';
-    spool_commit(&sink.cell_wires, static_cast<size_t>(q - number));
-  }
-}
-
-void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
-  if (sink.joined) return;  // its cells are written
-  decimal_follow(&sink.first_point, copy.nodes_before);
-  decimal_follow(&sink.cell_wire, copy.ordinal);
-  DecimalText point = sink.first_point.text;
-  const DecimalText& wire = sink.cell_wire.text;
-  uint64_t last_point = copy.nodes_before + static_cast<uint64_t>(copy.node_count - 1);
-  if (last_point <= kDecimalWordDigits) {
-    DecimalWord word = decimal_word(point);
-    write_cells(sink, word, wire, copy.node_count);
-    decimal_text_of_word(&point, word);
+// VTK numbers the points from 0 in their order. The cell from the copy's
+// node before to the run's first point, then those along the run.
+void numbered_run(VtkSink& sink, uint64_t first, uint64_t length) {
+  if (sink.has_node) {
+    put_cell(sink, sink.previous, sink.wire, false, first);
   } else {
-    write_cells(sink, point, wire, copy.node_count);
+    count_follow(sink.previous, first);
   }
-  // This copy's last point, the one before the next copy's first.
-  sink.first_point.text = point;
-  sink.first_point.value = last_point;
+  // Both counts in registers through the loop.
+  DecimalCount previous = sink.previous;
+  DecimalCount wire = sink.wire;
+  for (uint64_t k = 1; k < length; k++) put_cell(sink, previous, wire, true, 0);
+  sink.previous = previous;
+  sink.has_node = true;
 }
 
 static void out_cell_types(OutStream& out, uint64_t cells) {
@@ -107,6 +65,7 @@ static void out_cell_types(OutStream& out, uint64_t cells) {
 }
 
 void sink_finish(VtkSink& sink, const MeshCounts& counts) {
+  numbering_finish(sink.numbering, sink);
   // Every spool's last block goes to its file before any output, so that a
   // temporary file that fails there (full disk, the cap) still leaves
   // standard output empty.
@@ -120,7 +79,7 @@ void sink_finish(VtkSink& sink, const MeshCounts& counts) {
   char name[200];
   out_write(out, name, put_plain_input_name(sink.input_name, name, sizeof name, ""));
   out_text(out, "\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS ");
-  out_count(out, sink.joined ? sink.join.count : counts.nodes);
+  out_count(out, numbering_points(sink.numbering, counts));
   out_text(out, " float\n");
   out_spool(out, &sink.points);
   out_text(out, "CELLS ");
@@ -140,7 +99,7 @@ void sink_finish(VtkSink& sink, const MeshCounts& counts) {
 }
 
 void sink_close(VtkSink& sink) {
-  if (sink.joined) node_join_close(sink.join);
+  numbering_close(sink.numbering);
   spool_close(&sink.points);
   spool_close(&sink.cells);
   spool_close(&sink.cell_wires);

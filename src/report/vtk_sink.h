@@ -21,33 +21,39 @@ struct VtkSink {
   OutStream* out;
   const char* input_name;
   CoordinateTexts texts;
-  // --join: each distinct point is written once, and the cells are
-  // written node by node, from the points' indices.
-  bool joined;
-  NodeJoin join;
-  uint32_t previous;  // the index of the copy's node before
-  DecimalText wire;   // the copy's number
-  // Without --join: the copy's number and its first point's index, which
-  // follow on from copy to copy.
-  DecimalCounter cell_wire;
-  DecimalCounter first_point;
+  // The points' numbering, and the counts of the cells' lines: the point
+  // of the copy's node before, the copy's number. They follow on from copy
+  // to copy.
+  NodeNumbering numbering;
+  DecimalCount previous;
+  DecimalCount wire;
+  bool has_node;  // the copy has had a node: previous is its point
 };
 
 void vtk_sink_open(VtkSink& sink, const SinkSetup& setup);
+// The numbering as in the middle of a larger mesh, after before's.
+void vtk_sink_count_from(VtkSink& sink, const MeshCounts& before);
 
-void vtk_wire_start_joined(VtkSink& sink, const WireCopy& copy);
-void vtk_node_joined(VtkSink& sink, double x, double y, double z);
+// The numbering's calls.
+inline void numbered_wire_start(VtkSink& sink, const WireCopy& copy) {
+  count_follow(sink.wire, copy.ordinal);
+  sink.has_node = false;
+}
+inline void numbered_node(VtkSink& sink, double x, double y, double z, bool is_new) {
+  if (is_new) put_point_line(sink.points, sink.texts, x, y, z);
+}
+void numbered_run(VtkSink& sink, uint64_t first, uint64_t length);
+inline void numbered_wire_end(VtkSink&, const WireCopy&) {}
 
 inline void sink_wire_start(VtkSink& sink, const WireCopy& copy) {
-  if (sink.joined) vtk_wire_start_joined(sink, copy);
+  numbering_wire_start(sink.numbering, sink, copy);
 }
-
 inline void sink_node(VtkSink& sink, const WireCopy&, double x, double y, double z, int16_t) {
-  if (sink.joined) return vtk_node_joined(sink, x, y, z);
-  put_point_line(sink.points, sink.texts, x, y, z);
+  numbering_node(sink.numbering, sink, x, y, z);
 }
-
-void sink_wire_end(VtkSink& sink, const WireCopy& copy);
+inline void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
+  numbering_wire_end(sink.numbering, sink, copy);
+}
 void sink_finish(VtkSink& sink, const MeshCounts& counts);
 void sink_close(VtkSink& sink);
 
