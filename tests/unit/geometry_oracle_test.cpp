@@ -6,18 +6,15 @@
 // included. The all-pairs source hands out every pair once, with no
 // distance test of its own, so a neighbour the index misses shows.
 
-#include "wiremesh.h"
-
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "in_memory_run.h"
 
 namespace {
 
@@ -49,40 +46,17 @@ const uint64_t* all_pairs(void* context, const GeometryStore& store, const Neigh
   return pairs.found.data();
 }
 
-std::string contents(int fd) {
-  std::string text;
-  char block[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
-    text.append(block, static_cast<size_t>(got));
-  }
-  return text;
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
+// A model check's status and its findings, through the index or through
+// pairs when given.
 Outcome check(const std::string& description, double radius, double wavelength,
               AllPairs* pairs) {
-  int out_fd = memfd_create("out", 0);
-  int err_fd = memfd_create("err", 0);
-  RunSetup setup = standard_run_setup();
-  setup.input_data = description.data();
-  setup.input_size = description.size();
-  setup.output_fd = out_fd;
-  setup.error_fd = err_fd;
-  if (pairs != nullptr) setup.neighbours = NeighbourSource{all_pairs, pairs};
   RunOptions options = default_run_options();
   options.check = true;
   options.radius = radius;
   options.wavelength = wavelength;
-  int status = run_wiremesh(setup, options);
-  Outcome outcome{status, contents(out_fd) + contents(err_fd)};
-  close(out_fd);
-  close(err_fd);
-  return outcome;
+  NeighbourSource source{nullptr, nullptr};
+  if (pairs != nullptr) source = NeighbourSource{all_pairs, pairs};
+  return run_in_memory(description, 0, options, nullptr, source);
 }
 
 // A model of a few wires among the points of a small lattice, so that
@@ -145,6 +119,7 @@ int compare_models(uint64_t seed, int count) {
     if (indexed.out.find("checked only in part") != std::string::npos) continue;
     Outcome oracle = check(description, radius, wavelength, &pairs);
     EXPECT_EQ(indexed.status, oracle.status) << description;
+    EXPECT_EQ(indexed.err, oracle.err) << description;
     EXPECT_EQ(indexed.out, oracle.out) << "radius " << radius << ", wavelength " << wavelength
                                        << ", model " << i << ":\n"
                                        << description;

@@ -4,44 +4,20 @@
 // those; each case names the summary it must end in and the findings it
 // must (and must not) say.
 
-#include "wiremesh.h"
-
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "in_memory_run.h"
+
 namespace {
 
-std::string contents(int fd) {
-  std::string text;
-  char block[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
-    text.append(block, static_cast<size_t>(got));
-  }
-  return text;
-}
-
 std::string model_check(const std::string& description, double radius) {
-  int out_fd = memfd_create("out", 0);
-  int err_fd = memfd_create("err", 0);
-  RunSetup setup = standard_run_setup();
-  setup.input_data = description.data();
-  setup.input_size = description.size();
-  setup.output_fd = out_fd;
-  setup.error_fd = err_fd;
   RunOptions options = default_run_options();
   options.check = true;
   options.radius = radius;
-  run_wiremesh(setup, options);
-  std::string out = contents(out_fd);
-  close(out_fd);
-  close(err_fd);
-  return out;
+  return run_in_memory(description, 0, options).out;
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {

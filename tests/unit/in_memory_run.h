@@ -42,7 +42,8 @@ struct Outcome {
 
 inline Outcome run_in_memory(const std::string& description, unsigned long long spool_cap,
                              RunOptions options = default_run_options(),
-                             const char* output_temp_path = nullptr) {
+                             const char* output_temp_path = nullptr,
+                             NeighbourSource neighbours = NeighbourSource{nullptr, nullptr}) {
   int out_fd = memfd_create("out", 0);
   int err_fd = memfd_create("err", 0);
   EXPECT_GE(out_fd, 0);
@@ -55,6 +56,7 @@ inline Outcome run_in_memory(const std::string& description, unsigned long long 
   setup.run_end_hook = unwind_run;
   setup.spool_cap = spool_cap;
   setup.output_temp_path = output_temp_path;
+  setup.neighbours = neighbours;
   volatile int status;
   if (setjmp(in_memory_run_ended) == 0) {
     status = run_wiremesh(setup, options);
