@@ -80,6 +80,7 @@ static bool scan_sign(const unsigned char** p, const unsigned char* end) {
   return c == '-';
 }
 
+template <bool kNoted>
 [[gnu::always_inline]] static inline bool scan_int(TextInput& in, int16_t* value,
                                                   FieldNote* note) {
   const unsigned char* p = input_span_begin(in);
@@ -100,7 +101,7 @@ static bool scan_sign(const unsigned char** p, const unsigned char* end) {
   if (!ends_field_in_block(p, end)) return false;
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
-  note->unwrapped = unwrapped(negative, magnitude);
+  if (kNoted) note->unwrapped = unwrapped(negative, magnitude);
   input_take_span(in, p);
   return true;
 }
@@ -121,6 +122,7 @@ static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* e
   return true;
 }
 
+template <bool kNoted>
 [[gnu::always_inline]] static inline bool scan_real(TextInput& in, float* value,
                                                    FieldNote* note) {
   const unsigned char* p = input_span_begin(in);
@@ -153,14 +155,17 @@ static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* e
   }
   if (!ends_field_in_block(p, end)) return false;
   *value = decimal_to_single(negative, digits, exponent - fraction);
-  note->digits = digits;
+  if (kNoted) note->digits = digits;
   input_take_span(in, p);
   return true;
 }
 
-[[gnu::flatten]] bool read_int_field(TextInput& in, int16_t* value, FieldNote* note) {
+// Each reader is written once and compiled twice: with the note for a
+// check, and without it for a report run, which never reads one.
+template <bool kNoted>
+static bool read_int(TextInput& in, int16_t* value, FieldNote* note) {
   input_skip_space(in);
-  if (scan_int(in, value, note)) return true;
+  if (scan_int<kNoted>(in, value, note)) return true;
   bool explicit_sign;
   bool negative = read_sign(in, &explicit_sign);
   if (!is_digit(input_peek(in))) return false;
@@ -174,9 +179,14 @@ static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* e
   }
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
-  note->unwrapped = unwrapped(negative, magnitude);
+  if (kNoted) note->unwrapped = unwrapped(negative, magnitude);
   return true;
 }
+
+bool read_int_field(TextInput& in, int16_t* value, FieldNote* note) {
+  return read_int<true>(in, value, note);
+}
+bool read_int_field(TextInput& in, int16_t* value) { return read_int<false>(in, value, nullptr); }
 
 // Matches the rest of "INF" or "NAN" after its first letter was seen.
 static bool read_word(TextInput& in, const char* word) {
@@ -187,16 +197,17 @@ static bool read_word(TextInput& in, const char* word) {
   return true;
 }
 
-[[gnu::flatten]] bool read_real_field(TextInput& in, float* value, FieldNote* note) {
+template <bool kNoted>
+static bool read_real(TextInput& in, float* value, FieldNote* note) {
   input_skip_space(in);
-  if (scan_real(in, value, note)) return true;
+  if (scan_real<kNoted>(in, value, note)) return true;
   bool explicit_sign;
   bool negative = read_sign(in, &explicit_sign);
   int c = input_peek(in);
   if (explicit_sign && (c == 'I' || c == 'N')) {
     if (c == 'I' ? !read_word(in, "INF") : !read_word(in, "NAN")) return false;
     float special = c == 'I' ? HUGE_VALF : std::nanf("");
-    note->digits = 0;
+    if (kNoted) note->digits = 0;
     *value = negative ? -special : special;
     return true;
   }
@@ -218,7 +229,7 @@ static bool read_word(TextInput& in, const char* word) {
         kept++;
         if (seen_point) exponent--;
       } else {
-        if (c != '0') note->dropped_digits = true;
+        if (kNoted && c != '0') note->dropped_digits = true;
         if (!seen_point) exponent++;  // dropped digit before the point
       }
     } else {
@@ -241,6 +252,11 @@ static bool read_word(TextInput& in, const char* word) {
     exponent += exponent_negative ? -written : written;
   }
   *value = decimal_to_single(negative, digits, exponent);
-  note->digits = digits;
+  if (kNoted) note->digits = digits;
   return true;
 }
+
+bool read_real_field(TextInput& in, float* value, FieldNote* note) {
+  return read_real<true>(in, value, note);
+}
+bool read_real_field(TextInput& in, float* value) { return read_real<false>(in, value, nullptr); }
