@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "number/integer_format.h"
-#include "number/shortest_format.h"
 #include "number/shortest_single_text.h"
 #include "os/out_stream.h"
 #include "os/spool_file.h"
@@ -195,7 +194,6 @@ inline char* put_counter(char* out, const WordCounter& counter) {
 
 // Output helpers for the headers written at the end.
 void out_count(OutStream& out, uint64_t value);
-void out_shortest(OutStream& out, double value);
 // Rewinds the spool and copies it to the output.
 void out_spool(OutStream& out, Spool* spool);
 
