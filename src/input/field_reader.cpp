@@ -45,7 +45,8 @@ static bool ends_field_in_block(const unsigned char* p, const unsigned char* end
 // one test finds where the run of digits ends, three multiplies combine
 // their values. Returns how many of the bytes from p, at most eight and
 // never past end, are digits, and stores their value.
-static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t* value) {
+[[gnu::always_inline]] static inline int digit_run(const unsigned char* p, const unsigned char* end,
+                                                  uint64_t* value) {
   uint64_t word;
   memcpy(&word, p, sizeof word);
   // A byte is zero here exactly when it is a digit, up to the first byte
@@ -74,7 +75,8 @@ static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t*
 }
 
 // Signs are a coin toss in real data: stepped over without a branch.
-static bool scan_sign(const unsigned char** p, const unsigned char* end) {
+[[gnu::always_inline]] static inline bool scan_sign(const unsigned char** p,
+                                                   const unsigned char* end) {
   unsigned char c = *p < end ? **p : 0;
   *p += (c == '-') | (c == '+');
   return c == '-';
@@ -108,8 +110,9 @@ template <bool kNoted>
 
 // Appends the run of digits at *p to digits, counting them in count; false
 // when the mantissa passes kKeptDigits digits.
-static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* end,
-                                 uint64_t* digits, int* count) {
+[[gnu::always_inline]] static inline bool scan_mantissa_digits(const unsigned char** p,
+                                                               const unsigned char* end,
+                                                               uint64_t* digits, int* count) {
   int length;
   do {
     uint64_t run;
