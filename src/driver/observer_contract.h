@@ -58,11 +58,14 @@ constexpr bool observer_contract() {
                   "observe_field_start must return the field's offset, an unsigned long long");
   }
   static_assert(CallValid<Observer, FieldNoteCall>::value,
-                "this observer has no field_note(Observer&) returning its FieldNote*: "
+                "this observer has no field_note(Observer&) returning its FieldNote* "
+                "(or NoFieldNote): "
                 "see driver/report_observer.h for what an observer needs");
   if constexpr (CallValid<Observer, FieldNoteCall>::value) {
-    static_assert(std::is_same_v<FieldNoteCall<Observer>, FieldNote*>,
-                  "field_note must return the FieldNote* the readers fill");
+    static_assert(std::is_same_v<FieldNoteCall<Observer>, FieldNote*> ||
+                      std::is_same_v<FieldNoteCall<Observer>, NoFieldNote>,
+                  "field_note must return the FieldNote* the readers fill, or NoFieldNote "
+                  "for an observer that reads none");
   }
   static_assert(CallValid<Observer, ObserveRealCall>::value,
                 "this observer has no observe_real(Observer&, TextInput&, Field, float, "

@@ -12,15 +12,14 @@
 // compiles to the reads and the meshing alone. A check run's observer
 // (check/check_observer.h) has the same functions over its own state;
 // observer_contract.h checks at compile time that an observer has them.
-struct ReportObserver {
-  FieldNote note;  // filled by the readers, never read
-};
+struct ReportObserver {};
 
 // The field about to be read: a check run skips to it and returns its
 // offset, for the place of what it says.
 inline unsigned long long observe_field_start(ReportObserver&, TextInput&) { return 0; }
-// Where the reader tells what its rules changed.
-inline FieldNote* field_note(ReportObserver& observer) { return &observer.note; }
+// Where the reader tells what its rules changed: nowhere, so the readers
+// without a note are the ones called.
+inline NoFieldNote field_note(ReportObserver&) { return NoFieldNote{}; }
 inline void observe_real(ReportObserver&, TextInput&, Field, float, unsigned long long) {}
 inline void observe_int(ReportObserver&, TextInput&, Field, int16_t, unsigned long long) {}
 // A field that could not be read: kept holds its value and those of the

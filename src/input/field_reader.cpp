@@ -45,7 +45,8 @@ static bool ends_field_in_block(const unsigned char* p, const unsigned char* end
 // one test finds where the run of digits ends, three multiplies combine
 // their values. Returns how many of the bytes from p, at most eight and
 // never past end, are digits, and stores their value.
-static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t* value) {
+[[gnu::always_inline]] static inline int digit_run(const unsigned char* p, const unsigned char* end,
+                                                  uint64_t* value) {
   uint64_t word;
   memcpy(&word, p, sizeof word);
   // A byte is zero here exactly when it is a digit, up to the first byte
@@ -74,12 +75,14 @@ static int digit_run(const unsigned char* p, const unsigned char* end, uint64_t*
 }
 
 // Signs are a coin toss in real data: stepped over without a branch.
-static bool scan_sign(const unsigned char** p, const unsigned char* end) {
+[[gnu::always_inline]] static inline bool scan_sign(const unsigned char** p,
+                                                   const unsigned char* end) {
   unsigned char c = *p < end ? **p : 0;
   *p += (c == '-') | (c == '+');
   return c == '-';
 }
 
+template <bool kNoted>
 [[gnu::always_inline]] static inline bool scan_int(TextInput& in, int16_t* value,
                                                   FieldNote* note) {
   const unsigned char* p = input_span_begin(in);
@@ -100,15 +103,16 @@ static bool scan_sign(const unsigned char** p, const unsigned char* end) {
   if (!ends_field_in_block(p, end)) return false;
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
-  note->unwrapped = unwrapped(negative, magnitude);
+  if (kNoted) note->unwrapped = unwrapped(negative, magnitude);
   input_take_span(in, p);
   return true;
 }
 
 // Appends the run of digits at *p to digits, counting them in count; false
 // when the mantissa passes kKeptDigits digits.
-static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* end,
-                                 uint64_t* digits, int* count) {
+[[gnu::always_inline]] static inline bool scan_mantissa_digits(const unsigned char** p,
+                                                               const unsigned char* end,
+                                                               uint64_t* digits, int* count) {
   int length;
   do {
     uint64_t run;
@@ -121,6 +125,7 @@ static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* e
   return true;
 }
 
+template <bool kNoted>
 [[gnu::always_inline]] static inline bool scan_real(TextInput& in, float* value,
                                                    FieldNote* note) {
   const unsigned char* p = input_span_begin(in);
@@ -153,14 +158,17 @@ static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* e
   }
   if (!ends_field_in_block(p, end)) return false;
   *value = decimal_to_single(negative, digits, exponent - fraction);
-  note->digits = digits;
+  if (kNoted) note->digits = digits;
   input_take_span(in, p);
   return true;
 }
 
-[[gnu::flatten]] bool read_int_field(TextInput& in, int16_t* value, FieldNote* note) {
+// Each reader is written once and compiled twice: with the note for a
+// check, and without it for a report run, which never reads one.
+template <bool kNoted>
+static bool read_int(TextInput& in, int16_t* value, FieldNote* note) {
   input_skip_space(in);
-  if (scan_int(in, value, note)) return true;
+  if (scan_int<kNoted>(in, value, note)) return true;
   bool explicit_sign;
   bool negative = read_sign(in, &explicit_sign);
   if (!is_digit(input_peek(in))) return false;
@@ -174,9 +182,14 @@ static bool scan_mantissa_digits(const unsigned char** p, const unsigned char* e
   }
   if (negative) accumulated = 0u - accumulated;
   *value = wrap16(static_cast<long>(accumulated));
-  note->unwrapped = unwrapped(negative, magnitude);
+  if (kNoted) note->unwrapped = unwrapped(negative, magnitude);
   return true;
 }
+
+bool read_int_field(TextInput& in, int16_t* value, FieldNote* note) {
+  return read_int<true>(in, value, note);
+}
+bool read_int_field(TextInput& in, int16_t* value) { return read_int<false>(in, value, nullptr); }
 
 // Matches the rest of "INF" or "NAN" after its first letter was seen.
 static bool read_word(TextInput& in, const char* word) {
@@ -187,16 +200,17 @@ static bool read_word(TextInput& in, const char* word) {
   return true;
 }
 
-[[gnu::flatten]] bool read_real_field(TextInput& in, float* value, FieldNote* note) {
+template <bool kNoted>
+static bool read_real(TextInput& in, float* value, FieldNote* note) {
   input_skip_space(in);
-  if (scan_real(in, value, note)) return true;
+  if (scan_real<kNoted>(in, value, note)) return true;
   bool explicit_sign;
   bool negative = read_sign(in, &explicit_sign);
   int c = input_peek(in);
   if (explicit_sign && (c == 'I' || c == 'N')) {
     if (c == 'I' ? !read_word(in, "INF") : !read_word(in, "NAN")) return false;
     float special = c == 'I' ? HUGE_VALF : std::nanf("");
-    note->digits = 0;
+    if (kNoted) note->digits = 0;
     *value = negative ? -special : special;
     return true;
   }
@@ -218,7 +232,7 @@ static bool read_word(TextInput& in, const char* word) {
         kept++;
         if (seen_point) exponent--;
       } else {
-        if (c != '0') note->dropped_digits = true;
+        if (kNoted && c != '0') note->dropped_digits = true;
         if (!seen_point) exponent++;  // dropped digit before the point
       }
     } else {
@@ -241,6 +255,11 @@ static bool read_word(TextInput& in, const char* word) {
     exponent += exponent_negative ? -written : written;
   }
   *value = decimal_to_single(negative, digits, exponent);
-  note->digits = digits;
+  if (kNoted) note->digits = digits;
   return true;
 }
+
+bool read_real_field(TextInput& in, float* value, FieldNote* note) {
+  return read_real<true>(in, value, note);
+}
+bool read_real_field(TextInput& in, float* value) { return read_real<false>(in, value, nullptr); }

@@ -24,7 +24,7 @@ struct Field {
 };
 
 // What the reading rules made of a field, for a check run. A report run
-// passes one it never reads: filling it costs less than asking whether to.
+// keeps none (NoFieldNote below).
 struct FieldNote {
   // An integer's value before the 16-bit wrap, saturated at +-kIntFieldCap.
   int64_t unwrapped;
@@ -46,14 +46,18 @@ bool read_int_field(TextInput& in, int16_t* value, FieldNote* note);
 // decimal_to_single().
 bool read_real_field(TextInput& in, float* value, FieldNote* note);
 
-// The same, for a caller that wants no note.
-inline bool read_int_field(TextInput& in, int16_t* value) {
-  FieldNote note;
-  return read_int_field(in, value, &note);
+// The same, for a caller that wants no note: compiled apart, so that a
+// report run does no work for one.
+bool read_int_field(TextInput& in, int16_t* value);
+bool read_real_field(TextInput& in, float* value);
+
+// What an observer that keeps no note passes for one.
+struct NoFieldNote {};
+inline bool read_int_field(TextInput& in, int16_t* value, NoFieldNote) {
+  return read_int_field(in, value);
 }
-inline bool read_real_field(TextInput& in, float* value) {
-  FieldNote note;
-  return read_real_field(in, value, &note);
+inline bool read_real_field(TextInput& in, float* value, NoFieldNote) {
+  return read_real_field(in, value);
 }
 
 // Whether a real just read had non-zero digits that the conversion made a

@@ -10,7 +10,8 @@
 #include "number/general_digits.h"
 
 // The second stage of %G: the text of six digits and their exponent, and
-// its length. Inline: it runs for every coordinate of the report.
+// its length. Forced inline, as the link-time inliner's budget may leave it
+// out of line: it runs for every coordinate of the report.
 
 // Bytes write_general() stores: the text and scratch after it.
 constexpr size_t kGeneralTextStore = 16;
@@ -33,7 +34,7 @@ inline U128 low_bytes(U128 text, int count) {
 // those past the length being scratch, which saves a branch on the length
 // per number. Without kText, out is not used.
 template <bool kText>
-inline size_t general_text(bool negative, GeneralDigits d, char* out) {
+[[gnu::always_inline]] inline size_t general_text(bool negative, GeneralDigits d, char* out) {
   typedef general_text_detail::U128 U128;
   uint32_t digits = d.digits;
   int exponent = d.exponent;
@@ -109,7 +110,7 @@ inline size_t general_text(bool negative, GeneralDigits d, char* out) {
 
 // The text of d; writes kGeneralTextStore bytes at out and returns the
 // text's length.
-inline size_t write_general(bool negative, GeneralDigits d, char* out) {
+[[gnu::always_inline]] inline size_t write_general(bool negative, GeneralDigits d, char* out) {
   return general_text<true>(negative, d, out);
 }
 

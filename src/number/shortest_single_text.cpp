@@ -6,8 +6,8 @@
 #include "number/digit_pairs.h"
 #include "number/shortest_single.h"
 
-// The second stage for a float: the text of its shortest digits, laid out
-// by the rule format_shortest() uses for a double. The text is built in a
+// The second stage for a float: the text of its shortest digits, in the
+// fixed or the exponent form, whichever is shorter. The text is built in a
 // 128-bit register, without loops over the digits: the eight digit places
 // of the first stage's head are split into bytes by arithmetic on lanes of
 // one 64-bit word, its tail is the ninth, and the leading and trailing

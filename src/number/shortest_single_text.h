@@ -11,8 +11,8 @@ constexpr size_t kSingleShortestLongest = 15;
 constexpr size_t kSingleShortestMax = 16;
 
 // The shortest decimal that reads back as exactly this float, in the fixed
-// or the exponent form, whichever is shorter (the fixed one on a tie), as
-// format_shortest() chooses for a double; "-0" for negative zero. In the
+// or the exponent form, whichever is shorter (the fixed one on a tie);
+// "-0" for negative zero. In the
 // fixed form of a large value the digits are the shortest ones padded
 // with zeros. The value must be finite. Writes kSingleShortestMax bytes,
 // of which the returned length are the text (no terminating NUL).

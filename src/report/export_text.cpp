@@ -27,11 +27,6 @@ void out_count(OutStream& out, uint64_t value) {
   out_write(out, text, format_integer(static_cast<long long>(value), text));
 }
 
-void out_shortest(OutStream& out, double value) {
-  char text[kShortestMax];
-  out_write(out, text, format_shortest(value, text));
-}
-
 void out_spool(OutStream& out, Spool* spool) {
   spool_rewind(spool);
   spool_copy_out(spool, out);

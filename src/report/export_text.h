@@ -6,7 +6,6 @@
 
 #include "number/decimal_count.h"
 #include "number/integer_format.h"
-#include "number/shortest_format.h"
 #include "number/shortest_single_text.h"
 #include "os/out_stream.h"
 #include "os/spool_file.h"
@@ -69,7 +68,6 @@ size_t put_plain_input_name(const char* name, char* out, size_t room, const char
 
 // Output helpers for the headers written at the end.
 void out_count(OutStream& out, uint64_t value);
-void out_shortest(OutStream& out, double value);
 // Rewinds the spool and copies it to the output.
 void out_spool(OutStream& out, Spool* spool);
 

@@ -259,15 +259,18 @@ TEST(ReadIntField, Table) {
       {"++5", false, 0, '+'},
       {"\xff", false, 0, 0xff},
   };
+  // Through the reader a report run calls and the one that fills a note.
   for (const auto& c : cases) {
-    for (bool spaced : {false, true}) {
+    for (int form = 0; form < 4; ++form) {
+      bool spaced = form & 1, noted = form & 2;
       std::string text = spaced ? c.text + " " : c.text;
       int next = spaced ? next_with_space(c.text, c.next) : c.next;
       attach(text.data(), text.size());
       const int16_t untouched = 4321;
       int16_t v = untouched;
-      bool ok = read_int_field(in(), &v);
-      EXPECT_EQ(ok, c.ok) << describe(text);
+      FieldNote note;
+      bool ok = noted ? read_int_field(in(), &v, &note) : read_int_field(in(), &v);
+      EXPECT_EQ(ok, c.ok) << describe(text) << (noted ? " (noted)" : "");
       EXPECT_EQ(v, c.ok ? c.value : untouched) << describe(text);
       EXPECT_EQ(input_peek(in()), next) << describe(text) << ": next is "
                                     << describe_next(input_peek(in()));
@@ -312,15 +315,18 @@ struct RealCase {
 void run_real_cases(const RealCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const RealCase& c = cases[i];
-    for (bool spaced : {false, true}) {
+    // Through the reader a report run calls and the one that fills a note.
+    for (int form = 0; form < 4; ++form) {
+      bool spaced = form & 1, noted = form & 2;
       std::string text = spaced ? c.text + " " : c.text;
       int next = spaced ? next_with_space(c.text, c.next) : c.next;
       attach(text.data(), text.size());
       const float untouched = 42.25f;
       float v = untouched;
-      bool ok = read_real_field(in(), &v);
+      FieldNote note;
+      bool ok = noted ? read_real_field(in(), &v, &note) : read_real_field(in(), &v);
       float want = c.ok ? c.value : untouched;
-      EXPECT_EQ(ok, c.ok) << describe(text);
+      EXPECT_EQ(ok, c.ok) << describe(text) << (noted ? " (noted)" : "");
       EXPECT_EQ(float_bits(v), float_bits(want))
           << describe(text) << ": got " << std::hexfloat << v << ", want " << want;
       EXPECT_EQ(input_peek(in()), next) << describe(text) << ": next is "
