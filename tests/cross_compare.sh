@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs two builds of wiremesh on the same descriptions and compares their
-# standard output, standard error and exit status byte for byte: every
-# golden case's input, every bundled example and COUNT random descriptions
-# that GENERATOR writes (the same ones on every run), each as a report run;
+# standard output, standard error and exit status byte for byte on the
+# corpus of tests/lib.sh: every golden case's input, every bundled example,
+# the format inputs and COUNT random descriptions that GENERATOR writes
+# (the same ones on every run), each as a report run;
 # every tenth also with --check and with each export format. (The golden
 # cases with their own arguments run on both builds in the golden suite.)
 # Meant for a native and
@@ -12,23 +13,17 @@
 #
 # e.g. OTHER_COMMAND = qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/wiremesh
 set -u
+. "$(dirname "$0")/lib.sh"
 generator=$1
 count=$2
 source=$3
 native=$4
 shift 4
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/inputs"
-"$generator" "$work/inputs" "$count" || exit 2
-# Each golden case's description (those that have one), read from standard
-# input without the case's arguments.
-for case_dir in "$source"/tests/golden/*/; do
-  [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
-done
-for example in "$source"/examples/*.txt; do
-  cp "$example" "$work/inputs/example_$(basename "$example")"
-done
+make_work
+mkdir "$work/inputs" || exit 2
+# Each golden case's description is read from standard input without the
+# case's arguments.
+corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 
 compared=0
 runs=0
