@@ -1,8 +1,8 @@
 #!/bin/bash
 # nec2c reads every deck: the decks of the corpus of tests/lib.sh (every
 # golden input, example and format input, and COUNT random descriptions
-# from GENERATOR) whose run writes one (status 0 or 1) and, given the bench binary, of the bench
-# workloads at a small scale. Each is read with the program cards GE and
+# from GENERATOR) whose run writes one (status 0 or 1) and, given the
+# bench binary, of the bench workloads at a small scale. Each is read with the program cards GE and
 # EN only, which print the geometry and solve nothing: nec2c must exit 0
 # with no error and count as many segments as the deck has GW cards.
 # Two limits of nec2c itself are told apart, not failed: a deck of no GW
