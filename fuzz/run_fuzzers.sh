@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the fuzz targets with clang and runs each for a bounded time,
-# seeded with the golden cases' descriptions and the bundled examples.
+# seeded with the corpus of tests/lib.sh (the golden cases' descriptions,
+# the bundled examples and the format inputs).
 # usage: fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR]
 set -euo pipefail
 seconds=${1:-60}
@@ -14,22 +15,19 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The seeds: every golden input and example description, read-only to the
-# fuzzers (new inputs go to each target's scratch corpus).
+# The seeds, read-only to the fuzzers (new inputs go to each target's
+# scratch corpus).
 mkdir "$work/seeds"
-for input in "$top"/tests/golden/*/input; do
-  cp "$input" "$work/seeds/golden-$(basename "$(dirname "$input")")"
-done
-for example in "$top"/examples/*.txt; do
-  name=$(basename "$example" .txt)
-  cp "$example" "$work/seeds/example-$name"
+. "$top/tests/lib.sh"
+corpus "$work/seeds" "$top"
+for example in "$work"/seeds/example_*.txt; do
   # wiremesh_fuzz runs --check (first byte 0xf1) or an export format (0xf2
   # to 0xf5) on the rest of an input that starts so.
   for mode in 1 2 3 4 5; do
-    { printf "\\36$mode"; cat "$example"; } >"$work/seeds/example-$name-mode$mode"
+    { printf "\\36$mode"; cat "$example"; } >"${example%.txt}-mode$mode"
   done
 done
-echo "== $(ls "$work/seeds" | wc -l) seeds from tests/golden and examples"
+echo "== $(ls "$work/seeds" | wc -l) seeds from tests/golden, examples and tests/format_inputs"
 
 status=0
 for target in "${targets[@]}"; do

@@ -8,6 +8,7 @@
 # the ones it names when it refuses an unknown one (made from its table of
 # formats), so that a new option or format cannot be left out.
 # usage: completion_check.sh COMPLETION_FILE [WIREMESH]
+. "$(dirname "$0")/lib.sh"
 file=$1
 wiremesh=$2
 # The cases run in a scratch directory.
@@ -22,8 +23,7 @@ if [ "$(complete -p wiremesh 2>/dev/null)" != "complete -F _wiremesh wiremesh" ]
   echo "$file does not register _wiremesh for wiremesh"
   exit 1
 fi
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 cd "$work" || exit 2
 mkdir exact && touch "example one.txt" ladder.txt
 

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Runs two builds of wiremesh on the same descriptions and compares their
-# standard output, standard error and exit status byte for byte: every
-# golden case's input, every bundled example and COUNT random descriptions
-# that GENERATOR writes (the same ones on every run), each as a report run;
-# every tenth also with --check and with each export format. (The golden
+# standard output, standard error and exit status byte for byte on the
+# corpus of tests/lib.sh: every golden case's input, every bundled example,
+# the format inputs and COUNT random descriptions that GENERATOR writes
+# (the same ones on every run), each as a report run;
+# every tenth also with --check and with each export format, shared out
+# among parallel jobs. (The golden
 # cases with their own arguments run on both builds in the golden suite.)
 # Meant for a native and
 # a cross build, the second run under an emulator:
@@ -12,59 +14,79 @@
 #
 # e.g. OTHER_COMMAND = qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/wiremesh
 set -u
+. "$(dirname "$0")/lib.sh"
 generator=$1
 count=$2
 source=$3
 native=$4
 shift 4
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/inputs"
-"$generator" "$work/inputs" "$count" || exit 2
-# Each golden case's description (those that have one), read from standard
-# input without the case's arguments.
-for case_dir in "$source"/tests/golden/*/; do
-  [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
-done
-for example in "$source"/examples/*.txt; do
-  cp "$example" "$work/inputs/example_$(basename "$example")"
-done
+make_work
+mkdir "$work/inputs" || exit 2
+# Each golden case's description is read from standard input without the
+# case's arguments.
+corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 
-compared=0
-runs=0
-differ=0
-nonzero=0
+# The descriptions are shared out among as many jobs as there are cores
+# (CROSS_COMPARE_JOBS), each with its own scratch files and counts.
+jobs=${CROSS_COMPARE_JOBS:-$(nproc 2>/dev/null || echo 1)}
+[ "$jobs" -ge 1 ] 2>/dev/null || jobs=1
+other=("$@")
+inputs=("$work"/inputs/*)
+
 # One run of both builds with the given options; counts a difference.
 compare_run() {
   local input=$1
   shift
-  "$native" "$@" <"$input" >"$work/out1" 2>"$work/err1"
+  "$native" "$@" <"$input" >"$scratch.out1" 2>"$scratch.err1"
   status1=$?
-  "${other[@]}" "$@" <"$input" >"$work/out2" 2>"$work/err2"
+  "${other[@]}" "$@" <"$input" >"$scratch.out2" 2>"$scratch.err2"
   status2=$?
   runs=$((runs + 1))
-  if [ "$status1" != "$status2" ] || ! cmp -s "$work/out1" "$work/out2" ||
-     ! cmp -s "$work/err1" "$work/err2"; then
+  if [ "$status1" != "$status2" ] || ! cmp -s "$scratch.out1" "$scratch.out2" ||
+     ! cmp -s "$scratch.err1" "$scratch.err2"; then
     differ=$((differ + 1))
     if [ "$differ" -le 5 ]; then
       echo "differs: $(basename "$input") $* (status $status1 against $status2)"
       sed 's/^/  input: /' "$input" | head -20
-      diff "$work/out1" "$work/out2" | head -10
-      diff "$work/err1" "$work/err2" | head -5
+      diff "$scratch.out1" "$scratch.out2" | head -10
+      diff "$scratch.err1" "$scratch.err2" | head -5
     fi
   fi
 }
-other=("$@")
-for input in "$work"/inputs/*; do
-  compare_run "$input"
-  [ "$status1" -ne 0 ] && nonzero=$((nonzero + 1))
-  compared=$((compared + 1))
-  if [ $((compared % 10)) -eq 0 ]; then
-    compare_run "$input" --check
-    for format in vtk msh svg; do compare_run "$input" --format=$format; done
-    compare_run "$input" --format=nec --radius=0.01
-  fi
+
+# compare_share JOB: the descriptions whose place in the list, from 0, is
+# JOB modulo the jobs; every tenth of the list (the 10th, 20th, ...) with
+# the other kinds of run too. Its counts go to JOB's file.
+compare_share() {
+  local job=$1 place
+  scratch=$work/job$job
+  compared=0 runs=0 differ=0 nonzero=0
+  for ((place = job; place < ${#inputs[@]}; place += jobs)); do
+    input=${inputs[$place]}
+    compare_run "$input"
+    [ "$status1" -ne 0 ] && nonzero=$((nonzero + 1))
+    compared=$((compared + 1))
+    if [ $(((place + 1) % 10)) -eq 0 ]; then
+      compare_run "$input" --check
+      for format in vtk msh svg; do compare_run "$input" --format=$format; done
+      compare_run "$input" --format=nec --radius=0.01
+    fi
+  done
+  echo "$compared $runs $differ $nonzero" >"$scratch.counts"
+}
+for ((job = 0; job < jobs; job++)); do
+  compare_share "$job" >"$work/job$job.log" &
+done
+wait
+compared=0 runs=0 differ=0 nonzero=0
+for ((job = 0; job < jobs; job++)); do
+  cat "$work/job$job.log"
+  read -r job_compared job_runs job_differ job_nonzero <"$work/job$job.counts" ||
+    { echo "job $job ended without its counts"; exit 2; }
+  compared=$((compared + job_compared)) runs=$((runs + job_runs))
+  differ=$((differ + job_differ)) nonzero=$((nonzero + job_nonzero))
 done
 echo "compared $compared descriptions in $runs runs ($nonzero report runs ending with a" \
   "non-zero status): $differ differ"
+[ "$compared" -eq "${#inputs[@]}" ] || { echo "expected ${#inputs[@]} descriptions"; exit 1; }
 [ "$differ" -eq 0 ]

@@ -7,10 +7,12 @@
 # segment line counts against the summary's. Descriptions: every golden
 # case's input (and a FILE its arguments name), read from standard input
 # without the case's arguments, every bundled example and COUNT random
-# descriptions from GENERATOR (the same ones on every run).
+# descriptions from GENERATOR (the same ones on every run), with the format
+# inputs: the corpus of tests/lib.sh.
 #
 #   cross_mode.sh WIREMESH GENERATOR COUNT SOURCE_DIR
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -ne 4 ]; then
   echo "usage: $0 WIREMESH GENERATOR COUNT SOURCE_DIR" >&2
   exit 2
@@ -22,25 +24,9 @@ source=$4
 export LC_ALL=C
 # The runs happen in the scratch directory.
 case $wiremesh in */*) [ "${wiremesh#/}" = "$wiremesh" ] && wiremesh=$PWD/$wiremesh ;; esac
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 mkdir "$work/inputs" "$work/report" "$work/check" || exit 2
-"$generator" "$work/inputs" "$count" || exit 2
-for case_dir in "$source"/tests/golden/*/; do
-  name=golden_$(basename "$case_dir")
-  [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/inputs/$name.txt"
-  if [ -f "$case_dir/args" ]; then
-    while IFS= read -r arg || [ -n "$arg" ]; do
-      case $arg in
-        -*|args|input|expected_*) ;;
-        *) [ -f "$case_dir/$arg" ] && cp "$case_dir/$arg" "$work/inputs/${name}_$arg.txt" ;;
-      esac
-    done <"$case_dir/args"
-  fi
-done
-for example in "$source"/examples/*.txt; do
-  cp "$example" "$work/inputs/example_$(basename "$example")"
-done
+corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 
 # The runs, with no fork but the program's own; the outputs are read
 # afterwards by one awk each.

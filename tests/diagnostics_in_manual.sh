@@ -5,18 +5,15 @@
 # (stop_text.cpp) and every text of the check's warnings
 # (check/finding_text.cpp), each looked for in the formatted page. Exits 77 (the
 # suite's "skipped") when groff is missing.
+. "$(dirname "$0")/lib.sh"
 src=$1
 page=$2
 if [ -z "$src" ] || [ -z "$page" ]; then
   echo "usage: $0 SOURCE_DIR MANPAGE" >&2
   exit 2
 fi
-if ! command -v groff >/dev/null 2>&1; then
-  echo "groff is not installed: manual diagnostics check skipped"
-  exit 77
-fi
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+need_command groff
+make_work
 # One long line: no hyphenation, no breaks inside a text.
 groff -man -Tascii -P-cbou -rHY=0 -rLL=2000n "$page" 2>/dev/null | tr -s ' \n' '  ' >"$work/page"
 [ -s "$work/page" ] || { echo "cannot format $page"; exit 1; }

@@ -2,12 +2,11 @@
 # The export formats read by the programs they are for:
 #   format_consumers.sh BINARY SOURCE_DIR meshio|gmsh|nec2c|rsvg
 # A consumer that is not installed makes the test skip (status 77).
+. "$(dirname "$0")/lib.sh"
 bin=$1
 src=$2
 consumer=$3
-skip=77
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 cases="$src/examples/bent.txt $src/examples/dipole.txt $src/examples/grid.txt
        $src/examples/ladder.txt $src/tests/golden/format_vtk_small/input
        $src/tests/format_inputs/far_point.txt $src/tests/format_inputs/huge_span.txt
@@ -26,13 +25,13 @@ report_counts() {
 fail=0
 case $consumer in
 meshio)
-  /usr/bin/python3 -c 'import meshio' 2>/dev/null || { echo "meshio not installed"; exit $skip; }
+  /usr/bin/python3 -c 'import meshio' 2>/dev/null || skip "meshio is not installed"
   # shellcheck disable=SC2086
   /usr/bin/python3 "$src/tests/format_meshio_check.py" "$bin" $cases || fail=1
   ;;
 
 gmsh)
-  command -v gmsh >/dev/null || { echo "gmsh not installed"; exit $skip; }
+  need_command gmsh
   for desc in $cases; do
     "$bin" --format=msh <"$desc" >"$work/mesh.msh" || { echo "$desc: run failed"; fail=1; }
     # -check reads the file and then checks its coherence (in the working
@@ -56,7 +55,7 @@ gmsh)
   ;;
 
 nec2c)
-  command -v nec2c >/dev/null || { echo "nec2c not installed"; exit $skip; }
+  need_command nec2c
   # examples/dipole.txt is a straight wire from z = 9.25 to 10.75: L = 1.5 m
   # in 8 segments (maximum 0.25: 6 + 1 = 7 divisions, made even). Given a
   # radius of 5 mm (L / a = 300), fed on segment 4, whose centre is half a
@@ -142,7 +141,7 @@ nec2c)
   ;;
 
 rsvg)
-  command -v rsvg-convert >/dev/null || { echo "rsvg-convert not installed"; exit $skip; }
+  need_command rsvg-convert
   for desc in $cases; do
     "$bin" --format=svg <"$desc" >"$work/mesh.svg" || { echo "$desc: run failed"; fail=1; }
     if ! rsvg-convert "$work/mesh.svg" -o "$work/mesh.png" 2>"$work/log" || [ -s "$work/log" ]; then

@@ -7,9 +7,10 @@
 # span has 32766 divisions and its nodes lie exactly at x = j / 2, j = 0 to
 # 32766. A repeat makes a second copy at y = 1. That is 65534 nodes and
 # 65532 segments; the expected outputs are written below from that pattern.
+. "$(dirname "$0")/lib.sh"
 bin=$1
-dir=$(mktemp -d) || exit 2
-trap 'rm -rf "$dir"' EXIT
+make_work
+dir=$work
 printf '0.5000001 1\n2 0\n0 0 0\n16383 0 0\n-1 0\n0 1 0\n0\n' >"$dir/input"
 
 # x of node j: j / 2 as the shortest decimal.

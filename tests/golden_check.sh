@@ -11,6 +11,7 @@
 #        golden_check.sh BINARY --example DIR/NAME
 #          a bundled example: DIR/NAME.txt against the report DIR/NAME.report,
 #          with nothing on stderr and status 0
+. "$(dirname "$0")/lib.sh"
 bin=$1
 if [ -z "$bin" ] || [ -z "$2" ] || { [ "$2" = "--example" ] && [ -z "$3" ]; }; then
   echo "usage: $0 BINARY CASE_DIR | BINARY --example DIR/NAME" >&2
@@ -42,33 +43,21 @@ if [ -z "$want_status" ]; then
   exit 1
 fi
 
-out=$(mktemp) || exit 2
-err=$(mktemp) || { rm -f "$out"; exit 2; }
-trap 'rm -f "$out" "$err"' EXIT
+make_work
 
-if [ -n "$case_dir" ] && [ -f "$case_dir/args" ]; then
+# A case's arguments, one a line, run in its directory.
+run_case() {
   case $input in /*) ;; *) input=$PWD/$input ;; esac
   (
     cd "$case_dir" || exit 2
     set --
     while IFS= read -r arg || [ -n "$arg" ]; do set -- "$@" "$arg"; done <args
     exec "$bin" "$@" <"$input"
-  ) >"$out" 2>"$err"
+  )
+}
+if [ -n "${case_dir:-}" ] && [ -f "$case_dir/args" ]; then
+  run_capture "$work/out" "$work/err" run_case
 else
-  "$bin" <"$input" >"$out" 2>"$err"
+  run_capture "$work/out" "$work/err" "$bin" <"$input"
 fi
-status=$?
-fail=0
-if ! cmp -s "$out" "$want_out"; then
-  echo "stdout differs from $want_out:"; diff "$want_out" "$out" | head -20
-  fail=1
-fi
-if ! cmp -s "$err" "$want_err"; then
-  echo "stderr differs:"; diff "$want_err" "$err" | head -20
-  fail=1
-fi
-if [ "$status" != "$want_status" ]; then
-  echo "exit status $status, expected $want_status"
-  fail=1
-fi
-exit $fail
+same_run "$want_out" "$want_err" "$want_status" "$work/out" "$work/err" "$status"

@@ -6,11 +6,12 @@
 # usage: install_check.sh BUILD_DIR SOURCE_DIR [EMULATOR]
 # EMULATOR (a cross build's, e.g. "qemu-aarch64 -L /usr/aarch64-linux-gnu")
 # runs the installed program.
+. "$(dirname "$0")/lib.sh"
 build=$1
 source=$2
 emulator=$3
-prefix=$(mktemp -d) || exit 2
-trap 'rm -rf "$prefix"' EXIT
+make_work
+prefix=$work
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
 fail=0
 # The manual's example, as a user runs it after installing.
@@ -40,7 +41,7 @@ else
   # test reports that as skipped.
   sh "$source/tests/man_check.sh" "$prefix/page.1"
   case $? in
-    0 | 77) ;;
+    0 | "$skip_status") ;;
     *) fail=1 ;;
   esac
 fi

@@ -2,12 +2,12 @@
 # Failures of the environment: each must give its one diagnostic line and
 # status 2 with nothing on stdout, and leave no temporary file behind.
 # usage: io_failures.sh WIREMESH CLOSED_PIPE_RUN NONBLOCKING_PIPE_RUN
+. "$(dirname "$0")/lib.sh"
 bin=$1
 closed_pipe_run=$2
 nonblocking_pipe_run=$3
 examples="$(dirname "$0")/../examples"
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 fails=0
 
 input="$work/input"

@@ -3,15 +3,13 @@
 # any diagnostic or a non-zero status, so a roff slip (an unknown macro, a
 # bad escape, a line that cannot be broken) is caught before it reaches
 # readers. Exits 77 (the suite's "skipped") when groff is missing.
+. "$(dirname "$0")/lib.sh"
 page=$1
 if [ -z "$page" ]; then
   echo "usage: $0 MANPAGE" >&2
   exit 2
 fi
-if ! command -v groff >/dev/null 2>&1; then
-  echo "groff is not installed: manual page check skipped"
-  exit 77
-fi
+need_command groff
 if [ ! -r "$page" ]; then
   echo "cannot read $page"
   exit 1

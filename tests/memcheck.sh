@@ -5,9 +5,11 @@
 #
 #   memcheck.sh WIREMESH SOURCE_DIR
 set -u
+. "$(dirname "$0")/lib.sh"
 wiremesh=$1
 source=$2
-command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 77; }
+need_command valgrind
+make_work
 inputs=("$source"/examples/grid.txt
         "$source"/tests/golden/real_range_limits/input
         "$source"/tests/golden/check_nodes_read_alike_and_zero_span/input
@@ -20,13 +22,12 @@ failed=0
 for mode in "${modes[@]}"; do
   for input in "${inputs[@]}"; do
     # shellcheck disable=SC2086
-    valgrind -q --error-exitcode=99 "$wiremesh" $mode <"$input" >/dev/null 2>"${TMPDIR:-/tmp}/memcheck.$$"
+    valgrind -q --error-exitcode=99 "$wiremesh" $mode <"$input" >/dev/null 2>"$work/log"
     if [ $? -eq 99 ]; then
       failed=$((failed + 1))
       echo "memcheck: $mode $input"
-      grep '==' "${TMPDIR:-/tmp}/memcheck.$$" | head -8
+      grep '==' "$work/log" | head -8
     fi
   done
 done
-rm -f "${TMPDIR:-/tmp}/memcheck.$$"
 [ "$failed" -eq 0 ]

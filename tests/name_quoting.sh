@@ -2,13 +2,14 @@
 # Names in messages: every finding of --check, and the diagnostics that
 # name FILE and TMPDIR, keep to one line however odd the name, and the
 # name they give reads back, in bash, as the name itself.
+. "$(dirname "$0")/lib.sh"
 bin=$1
 if [ -z "$bin" ]; then
   echo "usage: $0 BINARY" >&2
   exit 2
 fi
-dir=$(mktemp -d) || exit 2
-trap 'rm -rf "$dir"' EXIT
+make_work
+dir=$work
 failures=0
 fail() {
   echo "FAIL: $*"

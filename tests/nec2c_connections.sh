@@ -35,6 +35,7 @@
 # its own wire is joined as between wires (and makes a junction); two inner
 # nodes of one wire are left alone.
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -ne 3 ]; then
   echo "usage: $0 WIREMESH COUNT SEED" >&2
   exit 2
@@ -42,11 +43,9 @@ fi
 wiremesh=$1
 count=$2
 seed=$3
-skip=77
-command -v nec2c >/dev/null || { echo "nec2c not installed"; exit $skip; }
+need_command nec2c
 export LC_ALL=C
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 # nec2c can loop on a junction it cannot gather, or loop writing its
 # output on a card it misreads: bound both.
 ulimit -f 20000

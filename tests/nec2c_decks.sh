@@ -1,8 +1,8 @@
 #!/bin/bash
-# nec2c reads every deck: the decks of every golden input, example and
-# format input whose run writes one (status 0 or 1), of COUNT random
-# descriptions from GENERATOR and, given the bench binary, of the bench
-# workloads at a small scale. Each is read with the program cards GE and
+# nec2c reads every deck: the decks of the corpus of tests/lib.sh (every
+# golden input, example and format input, and COUNT random descriptions
+# from GENERATOR) whose run writes one (status 0 or 1) and, given the
+# bench binary, of the bench workloads at a small scale. Each is read with the program cards GE and
 # EN only, which print the geometry and solve nothing: nec2c must exit 0
 # with no error and count as many segments as the deck has GW cards.
 # Two limits of nec2c itself are told apart, not failed: a deck of no GW
@@ -16,6 +16,7 @@
 #
 #   nec2c_decks.sh WIREMESH GENERATOR COUNT SOURCE_DIR MAX [BENCH]
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -lt 5 ] || [ $# -gt 6 ]; then
   echo "usage: $0 WIREMESH GENERATOR COUNT SOURCE_DIR MAX [BENCH]" >&2
   exit 2
@@ -26,19 +27,13 @@ count=$3
 source=$4
 max=$5
 bench=${6:-}
-skip=77
-command -v nec2c >/dev/null || { echo "nec2c not installed"; exit $skip; }
+need_command nec2c
 export LC_ALL=C
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 # A deck nec2c misread could make it write without end.
 ulimit -f 200000
 mkdir "$work/inputs" || exit 2
-"$generator" "$work/inputs" "$count" || exit 2
-for case_dir in "$source"/tests/golden/*/; do
-  [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
-done
-cp "$source"/examples/*.txt "$source"/tests/format_inputs/*.txt "$work/inputs/" || exit 2
+corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 if [ -n "$bench" ]; then
   # At scale 0.001 a workload has some ten thousand segments, which nec2c
   # connects in well under a second; the repeat workload is a fixed

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Every nec deck fits a solver's cards and holds no segment of length 0: for
-# each description (every golden input, the examples, the format inputs and
-# COUNT random descriptions from GENERATOR), exported as nec with a short
+# each description of the corpus of tests/lib.sh (every golden input, the
+# examples, the format inputs and COUNT random descriptions from
+# GENERATOR), exported as nec with a short
 # radius and one of the longest texts a radius can have, a run that writes a
 # deck (status 0 or 1) has no line over 132 characters, every GW card has
 # its ten fields and two different ends; a run that refuses (status 2 or 3)
@@ -9,6 +10,7 @@
 #
 #   nec_columns.sh WIREMESH GENERATOR COUNT SOURCE_DIR
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -ne 4 ]; then
   echo "usage: $0 WIREMESH GENERATOR COUNT SOURCE_DIR" >&2
   exit 2
@@ -18,14 +20,9 @@ generator=$2
 count=$3
 source=$4
 export LC_ALL=C
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 mkdir "$work/inputs" || exit 2
-"$generator" "$work/inputs" "$count" || exit 2
-for case_dir in "$source"/tests/golden/*/; do
-  [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/inputs/golden_$(basename "$case_dir").txt"
-done
-cp "$source"/examples/*.txt "$source"/tests/format_inputs/*.txt "$work/inputs/" || exit 2
+corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 fail=0
 decks=0
 for input in "$work"/inputs/*.txt; do

@@ -4,9 +4,9 @@
 # appending (where sendfile is refused), a file already written part way
 # (the report then starts elsewhere in a page), a pipe and /dev/null.
 # usage: output_kinds.sh BINARY
+. "$(dirname "$0")/lib.sh"
 bin=$1
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 
 # One wire of three nodes (a span of 0.25 against a maximum of 1 gets two
 # divisions), then five records of 32768 shifted copies: 163841 wires,

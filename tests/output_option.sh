@@ -4,16 +4,15 @@
 # every other end leaves an existing FILE byte for byte as it was, and no
 # temporary (.wiremesh.*) in its directory.
 # usage: output_option.sh WIREMESH
+. "$(dirname "$0")/lib.sh"
 bin=$1
 case $bin in /*) ;; *) bin=$PWD/$bin ;; esac  # one run changes directory
-work=$(mktemp -d) || exit 2
+make_work
 mounted=()
-cleanup() {
+work_cleanup() {
   for dir in "${mounted[@]}"; do umount "$dir" 2>/dev/null; done
   chmod -R u+w "$work" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
 export TMPDIR="$work/spools"  # the spools, apart from the directories under test
 mkdir "$TMPDIR" "$work/d"
 fails=0

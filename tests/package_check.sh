@@ -9,20 +9,15 @@
 # already installed.
 # usage: package_check.sh BUILD_DIR SOURCE_DIR
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -ne 2 ]; then
   echo "usage: $0 BUILD_DIR SOURCE_DIR" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd) || exit 2
 source=$(cd "$2" && pwd) || exit 2
-skip() {
-  echo "package check skipped: $*"
-  exit 77
-}
 [ "$(id -u)" -eq 0 ] || skip "dpkg -i needs root (run it as root, or with sudo)"
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps lintian man readelf; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+need_command cpack dpkg dpkg-deb dpkg-shlibdeps lintian man readelf
 # Slim images tell dpkg to leave out manual pages and documentation.
 if grep -qs '^path-exclude.*/usr/share/\(man\|doc\)' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d/*; then
   skip "dpkg is set to leave out /usr/share/man or /usr/share/doc (path-exclude)"
@@ -36,13 +31,11 @@ fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt"; exit 2; }
 arch=$(dpkg --print-architecture)
-work=$(mktemp -d) || exit 2
 installed=0
-cleanup() {
+work_cleanup() {
   [ "$installed" -eq 1 ] && dpkg -r wiremesh >/dev/null 2>&1
-  rm -rf "$work"
 }
-trap cleanup EXIT
+make_work
 fail=0
 problem() {
   echo "$*"

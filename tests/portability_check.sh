@@ -5,10 +5,10 @@
 # select the software type, and the whole program built so must pass every
 # golden case and example.
 # usage: portability_check.sh CXX SOURCE_DIR
+. "$(dirname "$0")/lib.sh"
 cxx=$1
 source=$2
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 flags="-std=c++17 -mlong-double-64 -ffp-contract=off -fno-fast-math -I$source/src"
 
 cat >"$work/selected.cpp" <<'END'

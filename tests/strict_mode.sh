@@ -5,11 +5,13 @@
 # output) and its standard error holds the check's findings, in the check's
 # form and order; where the check finds an error, standard error holds the
 # warnings before it, then the plain run's diagnostic, with its status.
-# Descriptions: every golden input, the examples and COUNT generated ones,
-# each as a report run and, one in five, with an export format too.
+# Descriptions: the corpus of tests/lib.sh (every golden input, the
+# examples, the format inputs and COUNT generated ones), each as a report
+# run and, one in five, with an export format too.
 #
 #   strict_mode.sh WIREMESH GENERATOR COUNT SOURCE_DIR
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -ne 4 ]; then
   echo "usage: $0 WIREMESH GENERATOR COUNT SOURCE_DIR" >&2
   exit 2
@@ -19,16 +21,9 @@ generator=$2
 count=$3
 source=$4
 export LC_ALL=C
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 mkdir "$work/inputs" || exit 2
-"$generator" "$work/inputs" "$count" || exit 2
-for input in "$source"/tests/golden/*/input; do
-  cp "$input" "$work/inputs/golden_$(basename "$(dirname "$input")").txt"
-done
-for example in "$source"/examples/*.txt; do
-  cp "$example" "$work/inputs/example_$(basename "$example")"
-done
+corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 
 runs=0
 failed=0

@@ -10,21 +10,18 @@
 #
 #   svg_title.sh WIREMESH
 set -u
+. "$(dirname "$0")/lib.sh"
 if [ $# -ne 1 ]; then
   echo "usage: $0 WIREMESH" >&2
   exit 2
 fi
 wiremesh=$1
 python=/usr/bin/python3
-if [ ! -x "$python" ]; then
-  echo "skipped: $python is missing"
-  exit 77
-fi
+[ -x "$python" ] || skip "$python is missing"
 draw=yes
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert missing: the titles' ink is not measured"; draw=no; }
 case $wiremesh in */*) [ "${wiremesh#/}" = "$wiremesh" ] && wiremesh=$PWD/$wiremesh ;; esac
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 cd "$work" || exit 2
 
 repeat() {  # TEXT COUNT: TEXT COUNT times

@@ -1,11 +1,14 @@
 // Every float's shortest text against strtof, the C library's reader,
 // which the code under test does not call:
 //
-//   single_shortest_exhaustive [STRIDE]
+//   single_shortest_exhaustive [STRIDE [OFFSET]] [--edges]
 //
-// checks bit patterns 0, STRIDE, 2 STRIDE, ... (every one of the 2^32 when
-// STRIDE is 1, the default), infinities and NaNs left out (the exports
-// refuse them), on all the machine's cores. Each text must read back as
+// checks bit patterns OFFSET, OFFSET + STRIDE, OFFSET + 2 STRIDE, ...
+// (every one of the 2^32 when STRIDE is 1, the default), infinities and
+// NaNs left out (the exports refuse them), on all the machine's cores.
+// --edges adds, in every binade, the 4096 patterns at either end of its
+// significands: the powers of two, whose interval is lopsided, the
+// smallest subnormals and the largest finite values among them. Each text must read back as
 // the same bits, have at most 9 significant digits, and no decimal with
 // one significant digit fewer may read back as them: the two of those
 // nearest the value, rounded down and up, are tried, which rules out all
@@ -123,32 +126,60 @@ void check(uint32_t bits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint64_t stride = argc > 1 ? strtoull(argv[1], nullptr, 10) : 1;
+  uint64_t stride = 1;
+  uint64_t offset = 0;
+  bool edges = false;
+  int positional = 0;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "--edges") == 0) {
+      edges = true;
+    } else if (positional++ == 0) {
+      stride = strtoull(argv[i], nullptr, 10);
+    } else {
+      offset = strtoull(argv[i], nullptr, 10);
+    }
+  }
   if (stride == 0) stride = 1;
+  offset %= stride;
   unsigned threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   std::atomic<uint64_t> next{0};
+  std::atomic<uint64_t> checked{0};
   constexpr uint64_t kChunk = 1 << 16;
+  constexpr uint64_t kEdge = 4096;
+  constexpr uint64_t kBinade = 1 << 23;
   constexpr uint64_t kPatterns = 1ull << 32;
+  // A chunk lies inside one binade: the first or the last of its chunks
+  // holds that end's edge.
+  static_assert(kBinade % kChunk == 0 && kEdge <= kChunk, "edges inside chunks");
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; t++) {
     pool.emplace_back([&] {
+      uint64_t count = 0;
       for (;;) {
         uint64_t start = next.fetch_add(kChunk);
-        if (start >= kPatterns) return;
-        // The first multiple of stride in the chunk.
-        uint64_t i = (start + stride - 1) / stride * stride;
-        for (; i < start + kChunk; i += stride) {
-          uint32_t bits = static_cast<uint32_t>(i);
-          if (((bits >> 23) & 0xff) == 0xff) continue;  // infinities and NaNs
-          check(bits);
+        if (start >= kPatterns) break;
+        if ((((start >> 23) & 0xff) == 0xff)) continue;  // infinities and NaNs
+        // The first pattern of the slice in the chunk.
+        uint64_t i = start + (offset + stride - start % stride) % stride;
+        for (; i < start + kChunk; i += stride, count++) check(static_cast<uint32_t>(i));
+        if (!edges) continue;
+        uint64_t in_binade = start % kBinade;
+        uint64_t from = in_binade == 0 ? start : start + kChunk - kEdge;
+        if (in_binade != 0 && in_binade != kBinade - kChunk) continue;
+        for (i = from; i < from + kEdge; i++) {
+          if (i % stride == offset) continue;  // checked above
+          check(static_cast<uint32_t>(i));
+          count++;
         }
       }
+      checked.fetch_add(count);
     });
   }
   for (std::thread& thread : pool) thread.join();
   uint64_t failed = failures.load();
-  printf("%" PRIu64 " patterns failed (stride %" PRIu64 ", %u threads)\n", failed, stride,
-         threads);
-  return failed == 0 ? 0 : 1;
+  printf("%" PRIu64 " patterns failed of %" PRIu64 " checked (stride %" PRIu64 ", offset %" PRIu64
+         "%s, %u threads)\n",
+         failed, checked.load(), stride, offset, edges ? ", edges" : "", threads);
+  return failed == 0 && checked.load() > 0 ? 0 : 1;
 }
