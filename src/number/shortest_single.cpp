@@ -7,8 +7,9 @@
 // (after Jeon's Dragonbox), one 64-bit product per float. A significand
 // 2^23 above the least exponent, whose interval is lopsided (the next
 // smaller float is half as far), takes the interval method (after
-// Giulietti's Schubfach) with a 24-bit significand: v = c 2^q, k = floor(q log10(2)), and the value and the
-// ends of the interval that reads back as v, scaled by 10^-k and rounded
+// Giulietti's Schubfach) with a 24-bit significand: v = c 2^q,
+// k = floor(q log10(2)), and the value and the ends of the interval that
+// reads back as v, scaled by 10^-k and rounded
 // to odd in units of 1/4. The interval is then 10^-k 2^q wide in units of
 // 1, which lies in [1, 10): at most one multiple of ten lies in it, and
 // s = floor(v 10^-k) or s + 1 does, so the candidates are the multiple of
