@@ -7,9 +7,9 @@
 #
 #   model_memory.sh WIREMESH
 set -u
+. "$(dirname "$0")/lib.sh"
 wiremesh=$1
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+make_work
 
 status=0
 # Twelve segments under a limit far above what they need.
