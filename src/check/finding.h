@@ -48,6 +48,10 @@ enum FindingKind : uint8_t {
   kFindingDuplicate,
   kFindingSurface,
   kFindingJunctionStep,
+  // The geometric search itself (geometry_findings.cpp).
+  kFindingGeometrySkipped,  // number: 0 too many segments, 1 the memory refused
+  kFindingCrowded,          // number: the segments; point: the first one's first node
+  kFindingLeftOut,          // number: the findings; left_out: by kind
 };
 
 // The rules' and the geometry's kinds follow their own enums (model_check.h,
@@ -109,6 +113,9 @@ struct Finding {
   int other_span;
   long divisions;  // kFindingZeroSpan: the span's
   long pairs;      // kFindingAlike: in the span
+  // kFindingLeftOut: the findings left out of each geometric kind, in
+  // kFindingNearMiss's order.
+  unsigned long long left_out[kFindingJunctionStep - kFindingNearMiss + 1];
   // How many more findings of the group the finding stands for.
   unsigned long long more;
 };

@@ -403,6 +403,56 @@ static void put_geometry(Line& line, const Finding& f) {
   }
 }
 
+// The kinds' names, for the count of findings left out.
+static const char* const kGeometryNames[][2] = {
+    {"near miss", "near misses"},
+    {"one-sided joint", "one-sided joints"},
+    {"end between nodes", "ends between nodes"},
+    {"crossing", "crossings"},
+    {"overlap", "overlaps"},
+    {"duplicated wire", "duplicated wires"},
+    {"surface too close", "surfaces too close"},
+    {"junction step", "junction steps"},
+};
+// A name for each geometric kind:
+static_assert(sizeof kGeometryNames / sizeof kGeometryNames[0] ==
+              sizeof(Finding::left_out) / sizeof(Finding::left_out[0]));
+
+// What the geometric search could not do: the model too large or its
+// memory refused, segments with too many neighbours, findings left out.
+static void put_search(Line& line, const Finding& f) {
+  switch (f.kind) {
+    case kFindingGeometrySkipped:
+      line_text(line, "the model's geometry is not checked: ");
+      return line_text(line, f.number == 0 ? "it has more than 16777216 segments, the most the "
+                                             "check keeps in memory"
+                                           : "the memory for it was refused");
+    case kFindingCrowded:
+      line_text(line, "the model's geometry is checked only in part: ");
+      put_count(line, static_cast<unsigned long long>(f.number), "segment has",
+                "segments have");
+      line_text(line, " more than 32 others within their reach, the first at ");
+      put_point(line, f.point[0], f.point[1], f.point[2]);
+      return line_text(line, "; their findings may be missing");
+    case kFindingLeftOut: {
+      line_text(line, "the model's geometric findings are not all said: ");
+      put_count(line, static_cast<unsigned long long>(f.number), "finding was",
+                "findings were");
+      line_text(line, " left out when the memory for them was refused (");
+      bool first = true;
+      for (size_t kind = 0; kind < sizeof f.left_out / sizeof f.left_out[0]; kind++) {
+        if (f.left_out[kind] == 0) continue;
+        if (!first) line_text(line, ", ");
+        first = false;
+        put_count(line, f.left_out[kind], kGeometryNames[kind][0], kGeometryNames[kind][1]);
+      }
+      return line_text(line, "); the counts of more like them are short by as many");
+    }
+    default:
+      return;
+  }
+}
+
 // The group a finding stands for besides itself: the spans of a repeat
 // record's copies that do the same, or the geometric findings like it in
 // its span (or end) or its record.
@@ -425,8 +475,10 @@ void render_finding(Line& line, const Finding& f) {
     put_copy(line, f);
   } else if (f.kind < kFindingNearMiss) {
     put_rule(line, f);
-  } else {
+  } else if (f.kind < kFindingGeometrySkipped) {
     put_geometry(line, f);
+  } else {
+    put_search(line, f);
   }
   put_more(line, f);
 }

@@ -175,65 +175,34 @@ static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
   }
 }
 
-static void say_skipped(CheckObserver& check, const char* why) {
-  Line line;
-  start_finding(check, line, check.reading.head_place, false);
-  line_text(line, "the model's geometry is not checked: ");
-  line_text(line, why);
-  end_finding(check, line);
+static void say_skipped(CheckObserver& check, bool refused) {
+  Finding f = make_finding(kFindingGeometrySkipped, check.reading.head_place);
+  f.number = refused ? 1 : 0;
+  say_finding(check.said, f);
 }
 
 static void say_crowded(CheckObserver& check, const GeometryStore& store, const Search& search) {
-  const double* p = store.node[search.first_crowded];
-  Line line;
-  start_finding(check, line, check.reading.head_place, false);
-  line_text(line, "the model's geometry is checked only in part: ");
-  put_count(line, search.crowded, "segment has", "segments have");
-  line_text(line, " more than ");
-  line_integer(line, kMaxNeighbours);
-  line_text(line, " others within their reach, the first at ");
-  put_point(line, p[0], p[1], p[2]);
-  line_text(line, "; their findings may be missing");
-  end_finding(check, line);
+  static_assert(kMaxNeighbours == 32, "the finding's words name the cap");
+  Finding f = make_finding(kFindingCrowded, check.reading.head_place);
+  f.number = static_cast<long long>(search.crowded);
+  for (int k = 0; k < 3; k++) f.point[k] = store.node[search.first_crowded][k];
+  say_finding(check.said, f);
 }
 
-// The kinds' names for the count of findings left out.
-static const char* const kKindNames[kGeometryKinds][2] = {
-    {"near miss", "near misses"},
-    {"one-sided joint", "one-sided joints"},
-    {"end between nodes", "ends between nodes"},
-    {"crossing", "crossings"},
-    {"overlap", "overlaps"},
-    {"duplicated wire", "duplicated wires"},
-    {"surface too close", "surfaces too close"},
-    {"junction step", "junction steps"},
-};
-
 static void say_left_out(CheckObserver& check, const GeometryFindingList& list) {
-  Line line;
-  start_finding(check, line, check.reading.head_place, false);
-  line_text(line, "the model's geometric findings are not all said: ");
-  put_count(line, list.left_out_total, "finding was", "findings were");
-  line_text(line, " left out when the memory for them was refused (");
-  bool first = true;
-  for (int kind = 0; kind < kGeometryKinds; kind++) {
-    if (list.left_out[kind] == 0) continue;
-    if (!first) line_text(line, ", ");
-    first = false;
-    put_count(line, list.left_out[kind], kKindNames[kind][0], kKindNames[kind][1]);
-  }
-  line_text(line, "); the counts of more like them are short by as many");
-  end_finding(check, line);
+  static_assert(sizeof(Finding::left_out) / sizeof(Finding::left_out[0]) == kGeometryKinds,
+                "a count for each geometric kind");
+  Finding f = make_finding(kFindingLeftOut, check.reading.head_place);
+  f.number = static_cast<long long>(list.left_out_total);
+  for (int kind = 0; kind < kGeometryKinds; kind++) f.left_out[kind] = list.left_out[kind];
+  say_finding(check.said, f);
 }
 
 void model_finish(CheckObserver& check) {
   ModelCheck& model = *check.model;
   GeometryStore& store = model.store;
   if (store.skipped) {
-    return say_skipped(check, store.skip == kGeometryTooLarge
-                                  ? "it has more than 16777216 segments, the most the check "
-                                    "keeps in memory"
-                                  : "the memory for it was refused");
+    return say_skipped(check, store.skip != kGeometryTooLarge);
   }
   GeometryFindingList list;
   finding_list_open(list, *model.end);
@@ -242,7 +211,7 @@ void model_finish(CheckObserver& check) {
       !spatial_index_build(index, store, model.limits.radius, *model.end)) {
     finding_list_close(list);
     spatial_index_close(index);
-    return say_skipped(check, "the memory for it was refused");
+    return say_skipped(check, true);
   }
   NeighbourSource source = model.neighbours.find != nullptr
                                ? model.neighbours
