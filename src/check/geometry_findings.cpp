@@ -151,9 +151,8 @@ static void search_wire(Search& search, const NeighbourSource& source, const Spa
 
 // A wire every segment of which lies on an earlier wire's is said as a
 // duplicate, not segment by segment: its overlaps become one finding that
-// names the earliest wire it lies on.
-// The search is over: the list is compacted here, and no finding is added
-// to a group after.
+// names the earliest wire it lies on. The search is over by then: the
+// list is compacted here, and no finding is added to a group after.
 static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
   for (uint64_t w = 0; w < store.wires; w++) {
     uint64_t segments = wire_end_node(store, w) - store.wire[w].first_node;
