@@ -89,11 +89,6 @@ static uint64_t neighbour_wire(Search& search, uint64_t t) {
   return search.wire_hint = wire_of_node(store, t);
 }
 
-static bool own_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
-  int a = store.span[s + 1], b = store.span[t + 1];
-  return a > b + 1 || b > a + 1;
-}
-
 // Segment t of wire wt lies on segment s of an earlier wire: counted once
 // towards wt's duplication, whose wire the earliest such s names.
 static void cover(GeometryStore& store, uint64_t wt, uint64_t t, uint64_t s) {
@@ -109,7 +104,7 @@ static void compare(Search& search, uint64_t s, uint64_t ws, double ls, uint64_t
   uint64_t wt = neighbour_wire(search, t);
   double lt = distance(store.node[t], store.node[t + 1]);
   if (wt == ws) {
-    PairKind kind = own_apart(store, s, t) ? kPairOwnApart : kPairOwnAdjacent;
+    PairKind kind = spans_apart(store, s, t) ? kPairOwnApart : kPairOwnAdjacent;
     if (s < t) {
       look_at_pair(search.rules, ws, s, ls, ws, t, lt, kind);
     } else {
@@ -200,7 +195,7 @@ static void say_left_out(CheckObserver& check, const GeometryFindingList& list) 
 void model_finish(CheckObserver& check) {
   ModelCheck& model = *check.model;
   GeometryStore& store = model.store;
-  if (store.skipped) {
+  if (store.skip != kGeometryKept) {
     return say_skipped(check, store.skip != kGeometryTooLarge);
   }
   GeometryFindingList list;

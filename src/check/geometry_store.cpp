@@ -7,7 +7,6 @@ constexpr uint64_t kMaxNodes = kGeometryMaxSegments / 2 * 3;
 constexpr uint64_t kFirstRoom = 4096;  // entries of each table at first
 
 static void stop_storing(GeometryStore& store, GeometrySkip why) {
-  store.skipped = true;
   store.skip = why;
   store.open_copy = false;
 }
@@ -41,7 +40,6 @@ static bool grow_places(GeometryStore& store, uint64_t room) {
 }
 
 void geometry_store_open(GeometryStore& store, RunEnd& end) {
-  store.skipped = false;
   store.skip = kGeometryKept;
   store.nodes = store.wires = store.places = store.segments = 0;
   store.node_room = store.wire_room = store.place_room = 0;
@@ -77,7 +75,7 @@ static StoredPlace small_place(InputPlace place) {
 }
 
 void geometry_copy_start(GeometryStore& store, int16_t wire_number) {
-  store.open_copy = !store.skipped;
+  store.open_copy = store.skip == kGeometryKept;
   store.open_wire_number = wire_number;
   store.open_first_node = store.nodes;
   store.open_segments = store.segments;

@@ -42,8 +42,7 @@ constexpr uint8_t kWireDuplicate = 32;
 enum GeometrySkip : uint8_t { kGeometryKept, kGeometryTooLarge, kGeometryNoMemory };
 
 struct GeometryStore {
-  bool skipped;   // past the limit, or the kernel refused the memory
-  uint8_t skip;   // GeometrySkip: why
+  uint8_t skip;   // GeometrySkip: kept, or why not (past the limit, or the memory refused)
   uint64_t nodes;
   uint64_t node_room;   // nodes the tables hold before they grow
   uint64_t wire_room;

@@ -3,18 +3,11 @@
 // grouping. Their words are in finding_text.cpp.
 
 #include <algorithm>
-#include <cmath>
 
 #include "check/check_observer.h"
 #include "check/finding_line.h"
 #include "check/geometry_finding.h"
-
-static double segment_length(const GeometryStore& store, uint64_t k) {
-  const double* a = store.node[k];
-  const double* b = store.node[k + 1];
-  double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+#include "check/segment_math.h"
 
 static InputPlace finding_place(const GeometryStore& store, const GeometryFinding& f) {
   const StoredWire& wire = store.wire[f.wire];
@@ -70,7 +63,7 @@ static Finding geometry_value(const GeometryStore& store, const GeometryFinding&
   } else {
     finding.other_span = store.span[f.other + 1];
   }
-  if (f.kind == kJunctionStep) finding.other = segment_length(store, f.other);
+  if (f.kind == kJunctionStep) finding.other = distance(store.node[f.other], store.node[f.other + 1]);
   return finding;
 }
 

@@ -54,11 +54,6 @@ static bool overlapping(const double* const* a, const double* const* b, double l
   return (high - low) * ls > kJoinFactor * shorter;
 }
 
-static bool own_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
-  int a = store.span[s + 1], b = store.span[t + 1];
-  return a > b + 1 || b > a + 1;
-}
-
 // A crossing at node s+1 of segment s, where s's wire goes on into
 // segment s+1, is met through both segments: it is said once, through
 // s+1, when that pair is sure to find it (node s+1 within its joint's
@@ -69,7 +64,7 @@ static bool crossing_said_beside(const GeometryStore& store, uint64_t s, double 
   const double* n = store.node[s + 1];
   double next = distance(n, store.node[s + 2]);
   if (!(next > 0) || !std::isfinite(next)) return false;
-  if (own && !own_apart(store, s + 1, t)) return false;
+  if (own && !spans_apart(store, s + 1, t)) return false;
   double uu, vv;
   double gap = segment_gap(store.node[t], store.node[t + 1], n, n, &uu, &vv);
   return gap <= kJoinFactor * std::min(next, lt);

@@ -24,6 +24,12 @@ struct PairRules {
 // span before; they cross nowhere but at the vertex).
 enum PairKind { kPairOfWires, kPairOwnApart, kPairOwnAdjacent };
 
+// Whether segments s and t of one wire lie in spans two or more apart.
+inline bool spans_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
+  int a = store.span[s + 1], b = store.span[t + 1];
+  return a > b + 1 || b > a + 1;
+}
+
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
 // later than ws (or t later than s in one wire): what is found is said at
 // wt. ls, lt: their lengths.
