@@ -165,6 +165,11 @@ TEST(DeckReader, TheSolversColumnsAndNoMore) {
   EXPECT_EQ(r->reading->problems[0].kind, kDeckLongLine);
   EXPECT_EQ(r->reading->problems[0].column, 133);
   EXPECT_EQ(r->reading->problems[0].number, 133);
+  // Blanks past the last column the solver reads as a blank line, and the
+  // dialect's comment is no part of the card.
+  r = read_deck(fits + "     \n" + fits + " ' a comment past the last column\nGE 0\n" PROGRAM);
+  EXPECT_TRUE(r->clean);
+  EXPECT_EQ(r->reading->card_count, 5);
 }
 
 TEST(DeckReader, TheDialectsSymbolsUnitsAndComments) {
