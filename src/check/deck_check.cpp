@@ -90,7 +90,9 @@ static void read_settings(DeckCheck& check) {
         s.ground_flag = card.i[0];
         break;
       case kCardGN:
-        if (card.i[0] != -1) ground_card = true;
+        // The last GN decides: GN -1 is free space.
+        ground_card = true;
+        s.ground = card.i[0] != -1;
         break;
       case kCardEX:
         s.sources++;
@@ -106,7 +108,7 @@ static void read_settings(DeckCheck& check) {
         break;
     }
   }
-  s.ground = s.ground_flag != 0 || ground_card;
+  if (!ground_card) s.ground = s.ground_flag != 0;
   double low = s.frequencies > 0 ? s.low_mhz : kDefaultMhz;
   double high = s.frequencies > 0 ? s.high_mhz : kDefaultMhz;
   check.wave_short = kLightMetresMhz / high;

@@ -105,6 +105,11 @@ static void put_ground(Line& line, const Finding& f) {
       put_deck_segments(line, f.wire);
       line_text(line, " reaches z = ");
       put_real(line, f.value);
+      if (f.number == 0) {
+        return line_text(line, ", below the ground plane that GN gives: without GE -1 or 1 "
+                               "the solver runs it through the ground, which models nothing "
+                               "real");
+      }
       return line_text(line, ", below the ground plane: the solver stops (segment extends "
                              "below ground)");
     case kFindingDeckNearGround:
