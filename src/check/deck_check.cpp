@@ -313,8 +313,26 @@ static void say_held(DeckCheck& check) {
   close_group(check.said, group);
 }
 
+// What the solver or the dialect refuses: errors, before anything the
+// model makes.
+static void say_problems(DeckCheck& check) {
+  const Deck& deck = *check.deck;
+  if (check.setup.render_problem == nullptr) {
+    if (deck.problem_count > 0) check.said.any_error = true;
+    return;
+  }
+  for (int i = 0; i < deck.problem_count; i++) {
+    const DeckProblem& problem = deck.problems[i];
+    Line line;
+    start_finding(check.said, line, InputPlace{problem.line, problem.column}, true);
+    check.setup.render_problem(line, problem);
+    end_finding(check.said, line);
+  }
+}
+
 int deck_check_finish(DeckCheck& check) {
   end_open_wire(check);
+  say_problems(check);
   const Deck& deck = *check.deck;
   for (long c = 0; c < deck.card_count; c++) {
     const DeckCard& card = deck.cards[c];
@@ -347,7 +365,8 @@ int deck_check_finish(DeckCheck& check) {
     check.free_ends = joints.free_ends - std::min(joints.free_ends, check.grounded_ends);
     check.parts = joints.parts;
     check.measured = true;
-  } else {
+  } else if (deck.structure != nullptr) {
+    // Without a structure every tag would look missing.
     deck_target_rules(check, nullptr);
   }
   deck_summary(check);

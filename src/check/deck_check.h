@@ -34,6 +34,10 @@ struct DeckCheckSetup {
   // radius, the wavelength (in metres); 0 where not given.
   ModelLimits limits;
   NeighbourSource neighbours;  // find null: the spatial index
+  // The words of a problem the reader or the geometry found (the deck's
+  // problem text), said as an error at its line and column; null: the
+  // caller has said them.
+  void (*render_problem)(Line& line, const DeckProblem& problem);
 };
 
 // A wire as the check keeps it beside the store: the solver's numbers and

@@ -48,7 +48,8 @@ static int check_one(const char* path, OutStream& out, RunEnd& end) {
              static_cast<int>(p.kind));
     out_text(out, line);
   }
-  DeckCheckSetup setup{&out, path, true, &end, ModelLimits{0, 0}, NeighbourSource{nullptr, nullptr}};
+  DeckCheckSetup setup{&out, path, true, &end, ModelLimits{0, 0}, NeighbourSource{nullptr, nullptr},
+                        nullptr};
   int status = deck_check(deck, setup);
   deck_structure_close(structure);
   scratch_close(card_region);

@@ -38,7 +38,14 @@ std::string contents(int fd) {
   return text;
 }
 
-Checked check_deck(const std::string& text, NeighbourSource neighbours = {nullptr, nullptr}) {
+// A problem's words as the test knows them: its kind and number.
+void render_problem(Line& line, const DeckProblem& problem) {
+  line_text(line, "problem ");
+  line_integer(line, problem.kind);
+}
+
+Checked check_deck(const std::string& text, NeighbourSource neighbours = {nullptr, nullptr},
+                   bool sound = true) {
   int fd = memfd_create("out", 0);
   EXPECT_GE(fd, 0);
   RunEnd end;
@@ -50,16 +57,17 @@ Checked check_deck(const std::string& text, NeighbourSource neighbours = {nullpt
   auto reading = std::make_unique<DeckReading>();
   deck_reading_start(*reading, card_region);
   bool read = deck_read(*reading, text.data(), text.size());
-  EXPECT_TRUE(read) << text;
+  EXPECT_EQ(read, sound) << text;
   DeckStructure structure;
   deck_structure_open(structure, end);
   DeckProblem problem{};
-  bool built = deck_build(structure, reading->cards, reading->geometry_cards, &problem);
-  EXPECT_TRUE(built) << text;
+  bool built = read && deck_build(structure, reading->cards, reading->geometry_cards, &problem);
+  EXPECT_EQ(built, sound) << text;
   Deck deck{"deck", text.data(), text.size(), reading->cards, reading->card_count,
             reading->geometry_cards, reading->problems, reading->problem_count,
             built ? &structure : nullptr};
-  DeckCheckSetup setup{out.get(), "deck", false, &end, ModelLimits{0, 0}, neighbours};
+  DeckCheckSetup setup{out.get(), "deck", false, &end, ModelLimits{0, 0}, neighbours,
+                        render_problem};
   int status = deck_check(deck, setup);
   out_flush(*out);
   deck_structure_close(structure);
@@ -102,6 +110,18 @@ TEST(DeckCheck, CleanDipoleGivesTheSummaryOnly) {
             "summary: segment length 0.0454545 to 0.0454545 wavelength, 45.4545 to 45.4545 "
             "radii\n"
             "summary: model: 0 junctions, 2 free ends, 1 connected part\n");
+}
+
+TEST(DeckCheck, ProblemsAreErrorsAtTheirPlace) {
+  // An unknown card: the reader's problem, then the summary of no wires
+  // (and no source taken for one on a missing tag).
+  Checked c = check_deck("CM\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nQQ 1\nEX 0 1 6 0 1\nEN\n",
+                         {nullptr, nullptr}, false);
+  EXPECT_EQ(c.status, 2);
+  char expected[64];
+  snprintf(expected, sizeof expected, "deck:5:1: error: problem %d\n", kDeckUnknownCard);
+  EXPECT_EQ(findings(c), expected);
+  EXPECT_NE(c.out.find("summary: model: geometry not checked\n"), std::string::npos) << c.out;
 }
 
 struct RuleCase {
