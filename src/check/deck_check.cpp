@@ -360,6 +360,7 @@ int deck_check_finish(DeckCheck& check) {
   if (searched) {
     deck_ground_rules(check);
     deck_junction_rules(check);
+    deck_parallel_rules(check);
     JointCounts joints = count_joints(check.store);
     check.junctions = joints.junctions;
     check.free_ends = joints.free_ends - std::min(joints.free_ends, check.grounded_ends);

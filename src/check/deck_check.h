@@ -159,6 +159,8 @@ void deck_target_rules(DeckCheck& check, const uint32_t* junction_segments);
 // The ground's rules (GE, GN) over every segment; the ends the solver
 // connects to the ground.
 void deck_ground_rules(DeckCheck& check);
+// Close parallel wires whose segment junctions do not line up (advice).
+void deck_parallel_rules(DeckCheck& check);
 void deck_summary(DeckCheck& check);
 
 #endif  // WIREMESH_CHECK_DECK_CHECK_H_

@@ -156,6 +156,16 @@ static void put_ground(Line& line, const Finding& f) {
 }
 
 void render_deck_finding(Line& line, const Finding& f) {
+  if (f.kind == kFindingDeckParallel) {
+    put_deck_segments(line, f.wire);
+    line_text(line, " runs parallel to ");
+    put_deck_segments(line, f.other_wire);
+    line_text(line, ", ");
+    put_real(line, f.value);
+    return line_text(line, " apart, with segment junctions that do not line up (advisory): "
+                           "the NEC-2 user's guide wants the junctions of close parallel wires "
+                           "side by side");
+  }
   if (f.kind <= kFindingDeckCrowdedJunction) return put_junction(line, f);
   if (f.kind <= kFindingDeckSourceUnequal) return put_target(line, f);
   put_ground(line, f);

@@ -67,6 +67,7 @@ enum FindingKind : uint8_t {
   kFindingDeckLowHeight,        // value: its height; ratio: in wavelengths
   kFindingDeckGroundField,      // number: GE's second field
   kFindingDeckPatches,          // number: the patches
+  kFindingDeckParallel,         // value: the axes' distance
 };
 
 // A deck's finding kinds come after every description's.

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -344,6 +345,26 @@ TEST(DeckCheck, GroundRules) {
                               "1 connected part\n"),
             std::string::npos)
       << grounded.out;
+}
+
+TEST(DeckCheck, CloseParallelWiresOutOfStep) {
+  // 0.015 apart, under a quarter of the 0.1 segments; the second wire's
+  // junctions halfway along the first's: its five segments meet nine of
+  // the first's out of step (the last one the first's end).
+  const char* lined_up = "GW 2 5 0 0.015 0 0.5 0.015 0 0.001\n";
+  const char* shifted = "GW 2 5 0.05 0.015 0 0.55 0.015 0 0.001\n";
+  std::string deck = "CM\nCE\nGW 1 5 0 0 0 0.5 0 0 0.001\n";
+  Checked c = check_deck(deck + shifted + "GE 0\nFR 0 1 0 0 299.8 0\nEN\n");
+  std::string said = findings(c);
+  EXPECT_EQ(said.rfind("deck:4:1: warning: segment ", 0), 0u) << said;
+  EXPECT_NE(said.find(" (tag 2) runs parallel to segment "), std::string::npos) << said;
+  EXPECT_NE(said.find(" (tag 1), 0.015 apart, with segment junctions that do not line up "
+                      "(advisory): the NEC-2 user's guide wants the junctions of close "
+                      "parallel wires side by side; 8 more like it on the wires of this card\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(findings(check_deck(deck + lined_up + "GE 0\nFR 0 1 0 0 299.8 0\nEN\n")), "");
 }
 
 // The all-pairs search, as the description's oracle test has it: every
