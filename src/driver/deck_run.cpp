@@ -1,8 +1,20 @@
 #include "driver/deck_run.h"
 
+#include <cstring>
+
+#include "deck/card_reader.h"
+#include "deck/deck_geometry.h"
+#include "driver/deck_mesh.h"
 #include "driver/run.h"
 #include "os/diagnostic.h"
 #include "os/scratch_region.h"
+#include "record/stop_text.h"
+#include "report/deck_cells.h"
+#include "report/msh_sink.h"
+#include "report/report_sink.h"
+#include "report/sink_contract.h"
+#include "report/svg_sink.h"
+#include "report/vtk_sink.h"
 
 // The text is read into a region that starts at this and doubles.
 constexpr size_t kFirstTextRoom = size_t{1} << 16;
@@ -33,15 +45,135 @@ static void read_deck_text(Run& run, ScratchRegion& region, uint64_t* size) {
   *size = used;
 }
 
-// Until the card reader is in, a deck is read and refused.
+// What a run of each kind writes beside the segments.
+enum CellsKind { kNoCells, kVtkCells, kMshCells };
+
+template <CellsKind kind>
+struct CellsOf {
+  typedef DeckCells Type;
+};
+template <>
+struct CellsOf<kNoCells> {
+  typedef NoCells Type;
+};
+
+inline void cells_open(NoCells&, const SinkSetup&, bool) {}
+inline void cells_rewind(NoCells&) {}
+inline void cells_close(NoCells&) {}
+inline void cells_open(DeckCells& cells, const SinkSetup& setup, bool numbered) {
+  deck_cells_open(cells, setup, numbered);
+}
+inline void cells_rewind(DeckCells& cells) { deck_cells_rewind(cells); }
+inline void cells_close(DeckCells& cells) { deck_cells_close(cells); }
+
+// A deck's report or export run: the built deck's wires meshed into the
+// sink, the cells beside them, written once all are in; or the diagnostic
+// of what the format could not hold, and nothing written.
+template <typename Sink, void (*open)(Sink&, const SinkSetup&), CellsKind kind>
+static int deck_format_run(Run& run, const Deck& deck) {
+  static_assert(output_sink_contract<Sink>());
+  SinkSetup setup = sink_setup(run);
+  Sink sink;
+  open(sink, setup);
+  typename CellsOf<kind>::Type cells;
+  cells_open(cells, setup, kind == kMshCells);
+  DeckCursor cursor;
+  deck_cursor_start(cursor, *deck.structure);
+  Stop stop;
+  if (!deck_mesh(cursor, run.records, sink, cells, &stop)) {
+    sink_close(sink);
+    cells_close(cells);
+    Line line;
+    render_stop(line, stop, kStopDiagnostic);
+    diagnostic_write(run.end, line);
+    return stop_status(stop);
+  }
+  cells_rewind(cells);
+  sink_finish(sink, run.records.counts);
+  if constexpr (kind == kVtkCells) deck_cells_finish_vtk(cells, run.out);
+  if constexpr (kind == kMshCells) deck_cells_finish_msh(cells, run.out);
+  out_flush(run.out);
+  sink_close(sink);
+  cells_close(cells);
+  return kStatusComplete;
+}
+
+int deck_report_run(Run& run, const Deck& deck) {
+  return deck_format_run<ReportSink, report_sink_open, kNoCells>(run, deck);
+}
+int deck_vtk_run(Run& run, const Deck& deck) {
+  return deck_format_run<VtkSink, vtk_sink_open, kVtkCells>(run, deck);
+}
+int deck_msh_run(Run& run, const Deck& deck) {
+  return deck_format_run<MshSink, msh_sink_open, kMshCells>(run, deck);
+}
+int deck_svg_run(Run& run, const Deck& deck) {
+  return deck_format_run<SvgSink, svg_sink_open, kNoCells>(run, deck);
+}
+
+// A deck's --format=nec: the expanded deck, every transform and symbol
+// written out as plain cards.
+int deck_nec_run(Run& run, const Deck&) {
+  Line line;
+  diagnostic_start(line);
+  line_text(line, "--format=nec of a deck is not built into this wiremesh yet");
+  diagnostic_write(run.end, line);
+  return kStatusRefused;
+}
+
+// The deck's problem as the diagnostic of a refused run: its line, its
+// column, and what the solver or the dialect would say.
+static int refuse_problem(Run& run, const DeckProblem& problem) {
+  Line line;
+  diagnostic_start(line);
+  line_text(line, "line ");
+  line_integer(line, problem.line);
+  if (problem.column > 0) {
+    line_text(line, ", column ");
+    line_integer(line, problem.column);
+  }
+  line_text(line, ": ");
+  line_text(line, problem.name[0] != '\0' ? problem.name : "the deck");
+  line_text(line, " refused");
+  diagnostic_write(run.end, line);
+  return kStatusRefused;
+}
+
+// The reader's cards, then the structure the geometry cards build: what a
+// run of the deck needs before it meshes. The text, the card table and the
+// structure's tables are the run's regions, given back when it ends.
 int deck_run(Run& run) {
   ScratchRegion text;
   uint64_t size = 0;
   read_deck_text(run, text, &size);
+  ScratchRegion card_region;
+  scratch_open(card_region, 0, run.end);
+  DeckReading reading;
+  deck_reading_start(reading, card_region);
+  deck_read(reading, text.base, size);
+  if (reading.problem_count > 0) return refuse_problem(run, reading.problems[0]);
+  DeckStructure structure;
+  deck_structure_open(structure, run.end);
+  DeckProblem problem;
+  if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
+    return refuse_problem(run, problem);
+  }
+  Deck deck = {run.options->input_name, text.base,         size,
+               reading.cards,           reading.card_count, reading.geometry_cards,
+               reading.problems,        reading.problem_count, &structure};
+  const RunOptions& options = *run.options;
+  int status;
+  if (options.check) {
+    Line line;
+    diagnostic_start(line);
+    line_text(line, "--check of a deck is not built into this wiremesh yet");
+    diagnostic_write(run.end, line);
+    status = kStatusRefused;
+  } else {
+    status = options.format->deck(run, deck);
+  }
+  deck_structure_close(structure);
+  scratch_close(card_region);
   scratch_close(text);
-  Line line;
-  diagnostic_start(line);
-  line_text(line, "this wiremesh cannot read NEC-2 decks yet");
-  diagnostic_write(run.end, line);
-  return kStatusRefused;
+  return status;
 }
