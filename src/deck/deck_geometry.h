@@ -40,6 +40,8 @@ struct DeckStructure {
   uint64_t wires;
   uint64_t wire_room;
   uint64_t segments;
+  ScratchRegion copy_region;  // a count of copies made so far for each card
+  uint32_t* card_copies;
   ScratchRegion patch_region;
   DeckPatch* patch;
   long patches;
@@ -79,5 +81,9 @@ void deck_cursor_start(DeckCursor& cursor, const DeckStructure& structure);
 bool deck_next_wire(DeckCursor& cursor, DeckWire* wire);
 bool deck_next_piece(DeckCursor& cursor, DeckPiece* piece);
 bool deck_patch(const DeckStructure& structure, long index, DeckPatch* patch);
+
+// The ends of segment j (from 0) of a piece, its ends exactly at j = 0
+// and at the last.
+void deck_segment_ends(const DeckPiece& piece, int32_t j, double* a, double* b);
 
 #endif  // WIREMESH_DECK_DECK_GEOMETRY_H_

@@ -15,6 +15,18 @@ enum DeckProblemKind : uint8_t {
   kDeckBadExpression,
   kDeckGreensFile,      // GF: the solver's file of a structure it saved
   kDeckNoGeometryEnd,   // program cards without GE, or the deck ends before it
+  kDeckNoMnemonic,      // a card starting with a blank, or shorter than two columns
+  kDeckLongLine,        // past the columns the solver reads (number: the line's length)
+  kDeckMisplacedComment,  // CM or CE after the deck's opening comments
+  kDeckCommentsOpen,    // a card after CM with no CE between
+  kDeckGeometryAfterEnd,  // a geometry card after GE
+  kDeckNotWhole,        // an integer field that is no whole number in range (value)
+  kDeckNotFinite,       // division by zero, or a result that is no finite number
+  kDeckMissingParenthesis,
+  kDeckUnknownFunction,
+  kDeckBadSymbol,       // an SY definition that is no `name = expression`
+  kDeckNameTooLong,     // a symbol's name past 31 characters
+  kDeckSymbolsFull,     // more symbols than the table holds (number: its size)
   // The geometry's.
   kDeckTransformFirst,  // GM GR GX GS GC before any wire
   kDeckTaperWithoutWire,
@@ -22,8 +34,20 @@ enum DeckProblemKind : uint8_t {
   kDeckBadRadius,
   kDeckMissingTag,      // a tag or segment that does not exist
   kDeckTooLarge,        // past the tables' sizes
+  kDeckTaperMissing,    // a GW of radius 0 not followed by its GC
+  kDeckBadTaper,        // GC's ratio not above 0
+  kDeckBadHelix,        // GH's spacing or length 0: the solver's points are not numbers
+  kDeckInSymmetryPlane, // GX: a segment in the plane it reflects in (number: the segment)
+  kDeckBelowGround,     // GE 1 or -1: a segment below z = 0 (number: the segment)
+  kDeckInGroundPlane,   // GE 1 or -1: a segment in z = 0 (number: the segment)
+  kDeckPatchWithoutCorners,  // SP of shape 1 to 3, or SM, not followed by SC
+  kDeckCornersWithoutPatch,  // SC after no SP or SM, or of a shape other than 1 or 3
 };
 
+// What each kind keeps: name the card's mnemonic (the symbol's or the
+// function's name for kDeckUndefinedSymbol, kDeckUnknownFunction and
+// kDeckNameTooLong); number the field's place on its card from 1 for a
+// field's problem; column the first column of what is refused.
 struct DeckProblem {
   DeckProblemKind kind;
   long line;

@@ -1,0 +1,31 @@
+#ifndef WIREMESH_DECK_EXPRESSION_H_
+#define WIREMESH_DECK_EXPRESSION_H_
+
+#include <cstddef>
+
+#include "deck/deck_problem.h"
+#include "deck/symbol_table.h"
+
+// A field's text worked out to its value: a number, or in the SY dialect
+// an expression of numbers, symbols, units and gauges.
+struct Evaluation {
+  double value;
+  // Why there is none, where it starts, and the name it is about.
+  DeckProblemKind problem;
+  int column;
+  char name[32];
+  // The text was one number alone; plain_stop is then the column of its
+  // first '.', 'e' or 'E', which no integer field may hold (0 for none).
+  bool plain_number;
+  int plain_stop;
+};
+
+// Evaluates length bytes of text whose first byte stands at column.
+bool expression_evaluate(const char* text, size_t length, int column,
+                         const SymbolTable& symbols, Evaluation* evaluation);
+
+// Whether c may stand in a name (a symbol's, a unit's, a function's), and
+// start one when first.
+bool expression_name_char(char c, bool first);
+
+#endif  // WIREMESH_DECK_EXPRESSION_H_
