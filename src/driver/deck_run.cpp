@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "check/deck_check.h"
+#include "check/finding_line.h"
 #include "deck/card_reader.h"
 #include "deck/deck_geometry.h"
+#include "deck/expanded_deck.h"
 #include "driver/deck_mesh.h"
 #include "driver/run.h"
 #include "os/diagnostic.h"
@@ -112,13 +115,44 @@ int deck_svg_run(Run& run, const Deck& deck) {
 }
 
 // A deck's --format=nec: the expanded deck, every transform and symbol
-// written out as plain cards.
-int deck_nec_run(Run& run, const Deck&) {
-  Line line;
-  diagnostic_start(line);
-  line_text(line, "--format=nec of a deck is not built into this wiremesh yet");
-  diagnostic_write(run.end, line);
-  return kStatusRefused;
+// written out as plain cards, each wire with its own radius.
+int deck_nec_run(Run& run, const Deck& deck) {
+  expanded_deck_write(run.out, deck);
+  out_flush(run.out);
+  return kStatusComplete;
+}
+
+// The deck's check over out: every wire and piece in the solver's order,
+// then its rules and its summary. --radius and --frequency or
+// --wavelength, where given, take the place of the deck's radii and of its
+// FR cards' frequencies. Returns the check's status.
+static int check_deck(Run& run, const Deck& deck, OutStream& out) {
+  const RunOptions& options = *run.options;
+  const char* name = options.input_name;
+  bool operand = strcmp(name, default_run_options().input_name) != 0;
+  DeckCheck check;
+  deck_check_open(check, deck,
+                  DeckCheckSetup{&out, name, operand, &run.end,
+                                 ModelLimits{options.radius, options.wavelength},
+                                 run.neighbours});
+  DeckCursor cursor;
+  deck_cursor_start(cursor, *deck.structure);
+  DeckWire wire;
+  DeckPiece piece;
+  while (deck_next_wire(cursor, &wire)) {
+    deck_check_wire(check, wire);
+    while (deck_next_piece(cursor, &piece)) deck_check_piece(check, piece);
+  }
+  int status = deck_check_finish(check);
+  deck_check_close(check);
+  out_flush(out);
+  return status;
+}
+
+// What the solver or the dialect would say of the problem.
+static void put_problem(Line& line, const DeckProblem& problem) {
+  line_text(line, problem.name[0] != '\0' ? problem.name : "the deck");
+  line_text(line, " refused");
 }
 
 // The deck's problem as the diagnostic of a refused run: its line, its
@@ -133,16 +167,34 @@ static int refuse_problem(Run& run, const DeckProblem& problem) {
     line_integer(line, problem.column);
   }
   line_text(line, ": ");
-  line_text(line, problem.name[0] != '\0' ? problem.name : "the deck");
-  line_text(line, " refused");
+  put_problem(line, problem);
   diagnostic_write(run.end, line);
   return kStatusRefused;
+}
+
+// A check of a deck the solver would refuse: each problem kept an error
+// at its line and column, in the check's form; its status is the
+// check's for errors.
+static int check_problems(Run& run, const DeckProblem* problems, int count) {
+  const char* name = run.options->input_name;
+  bool operand = strcmp(name, default_run_options().input_name) != 0;
+  FindingOut said;
+  finding_out_init(said, run.out, name, operand);
+  for (int k = 0; k < count; k++) {
+    Line line;
+    start_finding(said, line, InputPlace{problems[k].line, problems[k].column}, true);
+    put_problem(line, problems[k]);
+    end_finding(said, line);
+  }
+  out_flush(run.out);
+  return kCheckErrors;
 }
 
 // The reader's cards, then the structure the geometry cards build: what a
 // run of the deck needs before it meshes. The text, the card table and the
 // structure's tables are the run's regions, given back when it ends.
 int deck_run(Run& run) {
+  const RunOptions& options = *run.options;
   ScratchRegion text;
   uint64_t size = 0;
   read_deck_text(run, text, &size);
@@ -151,24 +203,30 @@ int deck_run(Run& run) {
   DeckReading reading;
   deck_reading_start(reading, card_region);
   deck_read(reading, text.base, size);
-  if (reading.problem_count > 0) return refuse_problem(run, reading.problems[0]);
+  if (reading.problem_count > 0) {
+    if (options.check) return check_problems(run, reading.problems, reading.problem_count);
+    return refuse_problem(run, reading.problems[0]);
+  }
   DeckStructure structure;
   deck_structure_open(structure, run.end);
   DeckProblem problem;
   if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
+    if (options.check) return check_problems(run, &problem, 1);
     return refuse_problem(run, problem);
   }
-  Deck deck = {run.options->input_name, text.base,         size,
-               reading.cards,           reading.card_count, reading.geometry_cards,
-               reading.problems,        reading.problem_count, &structure};
-  const RunOptions& options = *run.options;
+  Deck deck = {options.input_name, text.base,         size,
+               reading.cards,      reading.card_count, reading.geometry_cards,
+               reading.problems,   reading.problem_count, &structure};
   int status;
   if (options.check) {
-    Line line;
-    diagnostic_start(line);
-    line_text(line, "--check of a deck is not built into this wiremesh yet");
-    diagnostic_write(run.end, line);
-    status = kStatusRefused;
+    status = check_deck(run, deck, run.out);
+  } else if (options.strict) {
+    // What the check says goes to standard error; anything it finds
+    // refuses the run, and nothing is written.
+    OutStream findings;
+    out_init(findings, run.end.error_fd, run.end);
+    status = check_deck(run, deck, findings) == kCheckClean ? options.format->deck(run, deck)
+                                                            : kStatusRefused;
   } else {
     status = options.format->deck(run, deck);
   }
