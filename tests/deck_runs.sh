@@ -81,6 +81,48 @@ for format in report vtk msh svg; do
   fi
 done
 
+# --check of a deck: a refused deck's problem is an error at its line
+# (status 2); a centre-fed dipole of 11 segments of 1/22 wavelength, each
+# 45 radii long, breaks no rule (status 0); --radius and --frequency take
+# the place of the deck's: a radius of 0.2 makes every segment shorter
+# than its radius, 3000 MHz makes them 0.45 wavelength (status 1, warnings).
+printf 'CM dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 299.8\nEN\n' \
+  >clean.nec
+run_capture out err "$bin" --check refused.nec
+if [ "$status" != 2 ] || [ -s err ] || ! grep -q '^refused.nec:4:1: error: ' out; then
+  say "--check of refused.nec: status $status, output $(cat out err)"
+fi
+for run in "--check clean.nec:0" "--check --radius=0.2 clean.nec:1" \
+  "--check --frequency=3000 clean.nec:1" "--check --wavelength=0.1 clean.nec:1"; do
+  # shellcheck disable=SC2086
+  run_capture out err "$bin" ${run%:*}
+  findings=$(grep -c -E '^clean.nec:[0-9]+:[0-9]+: (warning|error): ' out)
+  if [ "$status" != "${run##*:}" ] || [ -s err ] ||
+    { [ "$status" = 0 ] && [ "$findings" != 0 ]; } || { [ "$status" = 1 ] && [ "$findings" = 0 ]; }; then
+    say "wiremesh ${run%:*}: status $status, expected ${run##*:}: $(cat out err)"
+  fi
+done
+# --strict: a clean deck's run is the plain run; one the check warns about
+# is refused (status 2), its findings on standard error, nothing out.
+"$bin" clean.nec >plain
+run_capture out err "$bin" --strict clean.nec
+same_run plain empty 0 out err "$status" >diff || {
+  say "--strict clean.nec:"
+  cat diff
+}
+run_capture out err "$bin" --strict --format=vtk small.nec
+if [ "$status" != 2 ] || [ -s out ] || ! grep -q '^small.nec:3:1: warning: ' err; then
+  say "--strict of small.nec (0.17 wavelength segments): status $status, $(cat err)"
+fi
+# A deck's wires have their radii: --format=nec needs no --radius, and
+# --radius is for --check only.
+run_capture out err "$bin" --format=nec small.nec
+[ "$status" = 0 ] && [ -s out ] && [ ! -s err ] || say "--format=nec small.nec: status $status, $(cat err)"
+run_capture out err "$bin" --format=nec --radius=0.001 small.nec
+if [ "$status" != 2 ] || [ -s out ] || ! grep -q 'radius applies to a nec input only with --check' err; then
+  say "--radius without --check on a deck: status $status, $(cat err)"
+fi
+
 # Tags 7 and 9, radii 1 mm and 2.5 mm, then a copy of both 1 m up with
 # tags 10 higher: wires 1 to 4, with 2, 3, 2 and 3 segments.
 cat >cells.nec <<'EOF'

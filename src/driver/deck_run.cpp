@@ -1,5 +1,9 @@
 #include "driver/deck_run.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "check/deck_check.h"
@@ -149,6 +153,23 @@ static int check_deck(Run& run, const Deck& deck, OutStream& out) {
   return status;
 }
 
+// A strict run of a deck: the check first, unheard; anything it finds
+// refuses the run, and the check is run again to say it on standard
+// error (findings and summary), nothing on standard output. A clean deck
+// is the plain run, byte for byte.
+static int strict_deck(Run& run, const Deck& deck) {
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (quiet < 0) fail_with_errno_at(run.end, "cannot open ", "/dev/null", errno);
+  OutStream findings;
+  out_init(findings, quiet, run.end);
+  int found = check_deck(run, deck, findings);
+  close(quiet);
+  if (found == kCheckClean) return run.options->format->deck(run, deck);
+  out_init(findings, run.end.error_fd, run.end);
+  check_deck(run, deck, findings);
+  return kStatusRefused;
+}
+
 // What the solver or the dialect would say of the problem.
 static void put_problem(Line& line, const DeckProblem& problem) {
   line_text(line, problem.name[0] != '\0' ? problem.name : "the deck");
@@ -221,12 +242,7 @@ int deck_run(Run& run) {
   if (options.check) {
     status = check_deck(run, deck, run.out);
   } else if (options.strict) {
-    // What the check says goes to standard error; anything it finds
-    // refuses the run, and nothing is written.
-    OutStream findings;
-    out_init(findings, run.end.error_fd, run.end);
-    status = check_deck(run, deck, findings) == kCheckClean ? options.format->deck(run, deck)
-                                                            : kStatusRefused;
+    status = strict_deck(run, deck);
   } else {
     status = options.format->deck(run, deck);
   }
