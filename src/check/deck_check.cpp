@@ -13,6 +13,7 @@
 
 #include "check/joints.h"
 #include "check/segment_math.h"
+#include "deck/deck_geometry.h"
 #include "os/diagnostic.h"
 
 // The solver's speed of light, in metres a microsecond: a wavelength in
@@ -32,6 +33,15 @@ InputPlace deck_card_place(const Deck& deck, long c) {
     column = static_cast<long>(card.text_offset - start) + 1;
   }
   return InputPlace{card.line, column};
+}
+
+long deck_patches(const Deck& deck) {
+  if (deck.structure != nullptr) return deck_patch_count(*deck.structure);
+  long patches = 0;  // unbuilt: the cards that make them
+  for (long c = 0; c < deck.card_count; c++) {
+    if (deck.cards[c].kind == kCardSP || deck.cards[c].kind == kCardSM) patches++;
+  }
+  return patches;
 }
 
 void say_deck_finding(DeckCheck& check, const Finding& finding, bool error) {
@@ -222,11 +232,10 @@ void deck_check_piece(DeckCheck& check, const DeckPiece& piece) {
   kept.pieces++;
   // The interior nodes, then the piece's end, each beginning a segment of
   // this piece's radius (the last one's is never read).
-  for (int32_t j = 1; j <= piece.segments; j++) {
-    double t = static_cast<double>(j) / piece.segments;
-    double p[3];
-    for (int k = 0; k < 3; k++) p[k] = j == piece.segments ? piece.b[k] : piece.a[k] + t * (piece.b[k] - piece.a[k]);
-    geometry_node_radius(check.store, 1, p[0], p[1], p[2], radius);
+  for (int32_t j = 0; j < piece.segments; j++) {
+    double a[3], b[3];
+    deck_segment_ends(piece, j, a, b);
+    geometry_node_radius(check.store, 1, b[0], b[1], b[2], radius);
   }
   uint64_t first = kept.wire.first_segment + check.segment_in_wire;
   uint64_t last = first + static_cast<uint64_t>(piece.segments) - 1;
@@ -314,10 +323,7 @@ int deck_check_finish(DeckCheck& check) {
       say_deck_finding(check, f, false);
     }
   }
-  long patches = 0;
-  for (long c = 0; c < deck.card_count; c++) {
-    if (deck.cards[c].kind == kCardSP || deck.cards[c].kind == kCardSM) patches++;
-  }
+  long patches = deck_patches(deck);
   if (patches > 0) {
     long first = 0;
     while (deck.cards[first].kind != kCardSP && deck.cards[first].kind != kCardSM) first++;
@@ -345,4 +351,22 @@ int deck_check_finish(DeckCheck& check) {
   deck_summary(check);
   if (check.said.any_error) return kCheckErrors;
   return check.said.any_warning ? kCheckWarnings : kCheckClean;
+}
+
+int deck_check(const Deck& deck, const DeckCheckSetup& setup) {
+  DeckCheck check;
+  deck_check_open(check, deck, setup);
+  if (deck.structure != nullptr) {
+    DeckCursor cursor;
+    deck_cursor_start(cursor, *deck.structure);
+    DeckWire wire;
+    DeckPiece piece;
+    while (deck_next_wire(cursor, &wire)) {
+      deck_check_wire(check, wire);
+      while (deck_next_piece(cursor, &piece)) deck_check_piece(check, piece);
+    }
+  }
+  int status = deck_check_finish(check);
+  deck_check_close(check);
+  return status;
 }

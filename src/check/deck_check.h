@@ -106,6 +106,10 @@ struct DeckCheck {
   unsigned long long parts;
 };
 
+// The whole check of a deck whose structure is built: its wires walked
+// with the structure's cursor. Returns the check's status.
+int deck_check(const Deck& deck, const DeckCheckSetup& setup);
+
 // The check's start: the deck's program cards read for its settings.
 void deck_check_open(DeckCheck& check, const Deck& deck, const DeckCheckSetup& setup);
 // Each wire in the solver's order, then its pieces.
@@ -121,6 +125,9 @@ void deck_check_close(DeckCheck& check);
 
 // The mnemonic's place of card index c.
 InputPlace deck_card_place(const Deck& deck, long c);
+// The surface patches the structure holds (without one, the SP and SM
+// cards).
+long deck_patches(const Deck& deck);
 // A finding of the deck's, said as a warning or an error.
 void say_deck_finding(DeckCheck& check, const Finding& finding, bool error);
 // Findings of one kind said once for the wires of one card in a row.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "check/deck_check.h"
+#include "deck/deck_geometry.h"
 
 static void summary_line(Line& line) {
   line_start(line, kLineMax);
@@ -31,11 +32,7 @@ static unsigned long long count_tags(DeckCheck& check) {
 void deck_summary(DeckCheck& check) {
   const Deck& deck = *check.deck;
   const DeckSettings& s = check.settings;
-  long patches = 0;
-  for (long c = 0; c < deck.card_count; c++) {
-    CardKind kind = deck.cards[c].kind;
-    if (kind == kCardSP || kind == kCardSM) patches++;
-  }
+  long patches = deck_patches(deck);
   Line line;
   summary_line(line);
   put_count(line, static_cast<unsigned long long>(deck.card_count), "card", "cards");

@@ -12,6 +12,7 @@
 #include "check/deck_check.h"
 #include "check/joints.h"
 #include "check/segment_math.h"
+#include "deck/deck_geometry.h"
 
 // Neighbours differing by more than this part are unlike.
 constexpr double kAlike = 1e-3;
@@ -75,6 +76,40 @@ static bool neighbour(const DeckCheck& check, uint64_t k, uint64_t own, uint64_t
   return false;  // at a wire end: another wire's, not looked for here
 }
 
+// Whether node k of wire w is a patch's centre, where the solver joins a
+// wire end to a surface.
+static bool on_patch(const DeckCheck& check, uint64_t k, double length) {
+  const DeckStructure* structure = check.deck->structure;
+  if (structure == nullptr) return false;
+  long patches = deck_patch_count(*structure);
+  for (long i = 0; i < patches; i++) {
+    DeckPatch patch;
+    if (deck_patch(*structure, i, &patch) &&
+        taxicab(patch.centre, check.store.node[k]) <= kJoinFactor * length) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A wire of one segment joined to nothing that a TL or NT names: the
+// usual port of a line or network, whose ends are free by design.
+static bool port_wire(const DeckCheck& check, uint64_t w, uint64_t n, const uint32_t* meeting) {
+  const DeckWire& wire = check.wires[w].wire;
+  uint64_t k = check.store.wire[w].first_node;
+  if (wire.segments != 1 || meeting[k] != 1 || meeting[k + 1] != 1) return false;
+  const Deck& deck = *check.deck;
+  for (long c = 0; c < deck.card_count; c++) {
+    const DeckCard& card = deck.cards[c];
+    if (card.kind != kCardTL && card.kind != kCardNT) continue;
+    if (locate(check, card.i[0], card.i[1]).segment == n ||
+        locate(check, card.i[2], card.i[3]).segment == n) {
+      return true;
+    }
+  }
+  return false;
+}
+
 static void position_rules(DeckCheck& check, long c, uint64_t n, const uint32_t* meeting,
                            bool source) {
   const DeckCard& card = check.deck->cards[c];
@@ -88,7 +123,9 @@ static void position_rules(DeckCheck& check, long c, uint64_t n, const uint32_t*
     uint64_t node = k + static_cast<uint64_t>(side);
     int end = end_of(store, node);
     bool grounded = end >= 0 && check.wires[w].grounded[end];
-    if (meeting[node] == 1 && !grounded) {
+    double length = distance(store.node[k], store.node[k + 1]);
+    if (meeting[node] == 1 && !grounded && !on_patch(check, node, length) &&
+        !port_wire(check, w, n, meeting)) {
       say_deck_finding(check, f, false);
       return;
     }

@@ -396,7 +396,8 @@ static void put_geometry(Line& line, const Finding& f) {
                              "and its results are not to be trusted");
     case kFindingDuplicate:
       put_wire(line, f.wire);
-      line_text(line, f.wire.deck ? " lie on " : " lies on ");
+      line_text(line, f.wire.deck && f.wire.first_segment != f.wire.last_segment ? " lie on "
+                                                                                 : " lies on ");
       put_wire(line, f.other_wire);
       if (f.wire.deck) {
         return line_text(line, " all along (as a copy that neither moves nor turns makes "

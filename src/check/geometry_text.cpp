@@ -41,9 +41,9 @@ static FindingWire finding_wire(const GeometryStore& store, uint64_t w) {
 static FindingWire deck_wire(const GeometryStore& store, uint64_t w, uint64_t first,
                              uint64_t last) {
   FindingWire wire{0, 0, true, store.deck[w].tag, 0, 0};
-  uint64_t base = store.deck[w].first_segment - store.wire[w].first_node;
-  wire.first_segment = base + first;
-  wire.last_segment = base + last;
+  uint64_t number = store.deck[w].first_segment, node = store.wire[w].first_node;
+  wire.first_segment = number + (first - node);
+  wire.last_segment = number + (last - node);
   return wire;
 }
 
