@@ -10,6 +10,7 @@
 #include "check/finding_line.h"
 #include "deck/card_reader.h"
 #include "deck/deck_geometry.h"
+#include "deck/deck_problem_text.h"
 #include "deck/expanded_deck.h"
 #include "driver/deck_mesh.h"
 #include "driver/run.h"
@@ -170,12 +171,6 @@ static int strict_deck(Run& run, const Deck& deck) {
   return kStatusRefused;
 }
 
-// What the solver or the dialect would say of the problem.
-static void put_problem(Line& line, const DeckProblem& problem) {
-  line_text(line, problem.name[0] != '\0' ? problem.name : "the deck");
-  line_text(line, " refused");
-}
-
 // The deck's problem as the diagnostic of a refused run: its line, its
 // column, and what the solver or the dialect would say.
 static int refuse_problem(Run& run, const DeckProblem& problem) {
@@ -188,24 +183,32 @@ static int refuse_problem(Run& run, const DeckProblem& problem) {
     line_integer(line, problem.column);
   }
   line_text(line, ": ");
-  put_problem(line, problem);
+  render_deck_problem(line, problem);
   diagnostic_write(run.end, line);
   return kStatusRefused;
 }
 
 // A check of a deck the solver would refuse: each problem kept an error
-// at its line and column, in the check's form; its status is the
-// check's for errors.
-static int check_problems(Run& run, const DeckProblem* problems, int count) {
+// at its line and column, in the check's form, then how many more were
+// found past those; its status is the check's for errors.
+static int check_problems(Run& run, const DeckProblem* problems, int count, long more) {
   const char* name = run.options->input_name;
   bool operand = strcmp(name, default_run_options().input_name) != 0;
   FindingOut said;
   finding_out_init(said, run.out, name, operand);
+  Line line;
   for (int k = 0; k < count; k++) {
-    Line line;
     start_finding(said, line, InputPlace{problems[k].line, problems[k].column}, true);
-    put_problem(line, problems[k]);
+    render_deck_problem(line, problems[k]);
     end_finding(said, line);
+  }
+  if (more > 0) {
+    line_start(line, kLineMax);
+    line_bytes(line, said.name, said.name_length);
+    line_text(line, ": ");
+    render_more_deck_problems(line, more);
+    line_end(line);
+    out_write(run.out, line.data, line.length);
   }
   out_flush(run.out);
   return kCheckErrors;
@@ -225,14 +228,16 @@ int deck_run(Run& run) {
   deck_reading_start(reading, card_region);
   deck_read(reading, text.base, size);
   if (reading.problem_count > 0) {
-    if (options.check) return check_problems(run, reading.problems, reading.problem_count);
+    if (options.check) {
+      return check_problems(run, reading.problems, reading.problem_count, reading.problems_more);
+    }
     return refuse_problem(run, reading.problems[0]);
   }
   DeckStructure structure;
   deck_structure_open(structure, run.end);
   DeckProblem problem;
   if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
-    if (options.check) return check_problems(run, &problem, 1);
+    if (options.check) return check_problems(run, &problem, 1, 0);
     return refuse_problem(run, problem);
   }
   Deck deck = {options.input_name, text.base,         size,
