@@ -203,4 +203,27 @@ else
   echo "skipped the picture: rsvg-convert is not installed"
 fi
 
+# --join joins what the solver connects: segment ends of two wires apart
+# by at most 1e-3 of the shorter segment (|dx| + |dy| + |dz|). A wire along
+# x from the origin, and one from near its end (or its middle) up along z:
+# in segments of 0.5 (a reach of 5e-4), met exactly, 1e-4 apart (joined,
+# though not the same point), 1e-3 apart (not joined); and the second
+# wire's end 2e-4 from the middle node of a first wire of 1-long
+# segments (a junction there). Points: vtk's POINTS and msh's nodes, 6
+# without --join.
+join_case() {
+  printf 'GW 1 2 0 0 0 %s 0 0 0.001\nGW 2 2 %s 0 1 0.001\nGE 0\nEN\n' "$1" "$2" >join.nec
+  got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+  got_msh=$("$bin" --format=msh --join join.nec | awk '/^\$Nodes$/ { getline; print $2 }')
+  plain=$("$bin" --format=vtk join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+  if [ "$got" != "$3" ] || [ "$got_msh" != "$3" ] || [ "$plain" != 6 ]; then
+    say "--join of $(tr '\n' ';' <join.nec): $got vtk points, $got_msh msh nodes," \
+      "expected $3 ($plain without --join, expected 6)"
+  fi
+}
+join_case 1 '1 0 0 1' 5
+join_case 1 '1.0001 0 0 1' 5
+join_case 1 '1.001 0 0 1' 6
+join_case 2 '1 0.0002 0 1' 5
+
 exit $fail

@@ -12,6 +12,7 @@
 #include "deck/deck_geometry.h"
 #include "deck/deck_problem_text.h"
 #include "deck/expanded_deck.h"
+#include "driver/deck_join.h"
 #include "driver/deck_mesh.h"
 #include "driver/run.h"
 #include "os/diagnostic.h"
@@ -74,6 +75,31 @@ inline void cells_open(DeckCells& cells, const SinkSetup& setup, bool numbered) 
 inline void cells_rewind(DeckCells& cells) { deck_cells_rewind(cells); }
 inline void cells_close(DeckCells& cells) { deck_cells_close(cells); }
 
+// The deck's wires into the sink. With --join, a first pass keeps every
+// node and finds those the solver connects, and the second hands each
+// node on at its set's point, for the sink's own join to make one.
+template <typename Sink, typename Cells>
+static bool mesh_deck(Run& run, const Deck& deck, Sink& sink, Cells& cells, Stop* stop) {
+  DeckCursor cursor;
+  deck_cursor_start(cursor, *deck.structure);
+  if (!run.options->join) return deck_mesh(cursor, run.records, sink, cells, stop);
+  DeckJoin join;
+  deck_join_open(join, run.end);
+  RecordState first = run.records;
+  DeckJoinCollect collect = {&join, {0, 0, 0}, false};
+  NoCells none;
+  if (!deck_mesh(cursor, first, collect, none, stop)) {
+    deck_join_close(join);
+    return false;
+  }
+  deck_join_connect(join);
+  deck_cursor_start(cursor, *deck.structure);
+  DeckJoinSnap<Sink> snap = {&join, &sink, 0};
+  bool meshed = deck_mesh(cursor, run.records, snap, cells, stop);
+  deck_join_close(join);
+  return meshed;
+}
+
 // A deck's report or export run: the built deck's wires meshed into the
 // sink, the cells beside them, written once all are in; or the diagnostic
 // of what the format could not hold, and nothing written.
@@ -85,10 +111,8 @@ static int deck_format_run(Run& run, const Deck& deck) {
   open(sink, setup);
   typename CellsOf<kind>::Type cells;
   cells_open(cells, setup, kind == kMshCells);
-  DeckCursor cursor;
-  deck_cursor_start(cursor, *deck.structure);
   Stop stop;
-  if (!deck_mesh(cursor, run.records, sink, cells, &stop)) {
+  if (!mesh_deck(run, deck, sink, cells, &stop)) {
     sink_close(sink);
     cells_close(cells);
     Line line;
