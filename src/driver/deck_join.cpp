@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "os/diagnostic.h"
 #include "report/node_join.h"
 
 // Exponents of two a reach can have: doubles' least is 2^-1074, their
@@ -18,14 +17,7 @@ constexpr uint32_t kWireEnd = 1;
 
 // A join past the points the export's join holds, or that the system gave
 // no memory to, is refused as the export's own would be.
-[[noreturn]] static void fail_too_many(DeckJoin& join) {
-  Line line;
-  diagnostic_start(line);
-  line_text(line, "too many distinct points to join (at most ");
-  line_integer(line, static_cast<long long>(kJoinMaxPoints));
-  line_text(line, ", as memory allows)");
-  diagnostic_exit(*join.end, line, kStatusRefused);
-}
+[[noreturn]] static void fail_too_many(DeckJoin& join) { fail_join_too_many(*join.end); }
 
 static void* taken(DeckJoin& join, ScratchRegion& region, size_t bytes) {
   if (!scratch_grow(region, bytes)) fail_too_many(join);
