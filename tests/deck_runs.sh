@@ -81,6 +81,48 @@ for format in report vtk msh svg; do
   fi
 done
 
+# --check of a deck: a refused deck's problem is an error at its line
+# (status 2); a centre-fed dipole of 11 segments of 1/22 wavelength, each
+# 45 radii long, breaks no rule (status 0); --radius and --frequency take
+# the place of the deck's: a radius of 0.2 makes every segment shorter
+# than its radius, 3000 MHz makes them 0.45 wavelength (status 1, warnings).
+printf 'CM dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 299.8\nEN\n' \
+  >clean.nec
+run_capture out err "$bin" --check refused.nec
+if [ "$status" != 2 ] || [ -s err ] || ! grep -q '^refused.nec:4:1: error: ' out; then
+  say "--check of refused.nec: status $status, output $(cat out err)"
+fi
+for run in "--check clean.nec:0" "--check --radius=0.2 clean.nec:1" \
+  "--check --frequency=3000 clean.nec:1" "--check --wavelength=0.1 clean.nec:1"; do
+  # shellcheck disable=SC2086
+  run_capture out err "$bin" ${run%:*}
+  findings=$(grep -c -E '^clean.nec:[0-9]+:[0-9]+: (warning|error): ' out)
+  if [ "$status" != "${run##*:}" ] || [ -s err ] ||
+    { [ "$status" = 0 ] && [ "$findings" != 0 ]; } || { [ "$status" = 1 ] && [ "$findings" = 0 ]; }; then
+    say "wiremesh ${run%:*}: status $status, expected ${run##*:}: $(cat out err)"
+  fi
+done
+# --strict: a clean deck's run is the plain run; one the check warns about
+# is refused (status 2), its findings on standard error, nothing out.
+"$bin" clean.nec >plain
+run_capture out err "$bin" --strict clean.nec
+same_run plain empty 0 out err "$status" >diff || {
+  say "--strict clean.nec:"
+  cat diff
+}
+run_capture out err "$bin" --strict --format=vtk small.nec
+if [ "$status" != 2 ] || [ -s out ] || ! grep -q '^small.nec:3:1: warning: ' err; then
+  say "--strict of small.nec (0.17 wavelength segments): status $status, $(cat err)"
+fi
+# A deck's wires have their radii: --format=nec needs no --radius, and
+# --radius is for --check only.
+run_capture out err "$bin" --format=nec small.nec
+[ "$status" = 0 ] && [ -s out ] && [ ! -s err ] || say "--format=nec small.nec: status $status, $(cat err)"
+run_capture out err "$bin" --format=nec --radius=0.001 small.nec
+if [ "$status" != 2 ] || [ -s out ] || ! grep -q 'radius applies to a nec input only with --check' err; then
+  say "--radius without --check on a deck: status $status, $(cat err)"
+fi
+
 # Tags 7 and 9, radii 1 mm and 2.5 mm, then a copy of both 1 m up with
 # tags 10 higher: wires 1 to 4, with 2, 3, 2 and 3 segments.
 cat >cells.nec <<'EOF'
@@ -160,5 +202,28 @@ if command -v rsvg-convert >/dev/null 2>&1; then
 else
   echo "skipped the picture: rsvg-convert is not installed"
 fi
+
+# --join joins what the solver connects: segment ends of two wires apart
+# by at most 1e-3 of the shorter segment (|dx| + |dy| + |dz|). A wire along
+# x from the origin, and one from near its end (or its middle) up along z:
+# in segments of 0.5 (a reach of 5e-4), met exactly, 1e-4 apart (joined,
+# though not the same point), 1e-3 apart (not joined); and the second
+# wire's end 2e-4 from the middle node of a first wire of 1-long
+# segments (a junction there). Points: vtk's POINTS and msh's nodes, 6
+# without --join.
+join_case() {
+  printf 'GW 1 2 0 0 0 %s 0 0 0.001\nGW 2 2 %s 0 1 0.001\nGE 0\nEN\n' "$1" "$2" >join.nec
+  got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+  got_msh=$("$bin" --format=msh --join join.nec | awk '/^\$Nodes$/ { getline; print $2 }')
+  plain=$("$bin" --format=vtk join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+  if [ "$got" != "$3" ] || [ "$got_msh" != "$3" ] || [ "$plain" != 6 ]; then
+    say "--join of $(tr '\n' ';' <join.nec): $got vtk points, $got_msh msh nodes," \
+      "expected $3 ($plain without --join, expected 6)"
+  fi
+}
+join_case 1 '1 0 0 1' 5
+join_case 1 '1.0001 0 0 1' 5
+join_case 1 '1.001 0 0 1' 6
+join_case 2 '1 0.0002 0 1' 5
 
 exit $fail

@@ -126,25 +126,24 @@ static void add_line_problem(DeckReading& reading, DeckProblemKind kind, const C
   deck_add_problem(reading, problem);
 }
 
-static DeckCard* new_card(DeckReading& reading, long line) {
+static bool keep_card(DeckReading& reading, const DeckCard& card) {
   if (reading.card_count == reading.card_room) {
     size_t room = reading.card_room < 64 ? 64 : 2 * static_cast<size_t>(reading.card_room);
     if (reading.region == nullptr || !scratch_grow(*reading.region, room * sizeof(DeckCard))) {
       if (!reading.cards_full) {
-        DeckProblem problem = make_problem(kDeckTooLarge, line, 1);
+        DeckProblem problem = make_problem(kDeckTooLarge, card.line, 1);
         problem.number = reading.card_room;
+        copy_name(problem, "cards", 5);
         deck_add_problem(reading, problem);
       }
       reading.cards_full = true;
-      return nullptr;
+      return false;
     }
     reading.cards = reinterpret_cast<DeckCard*>(reading.region->base);
     reading.card_room = static_cast<long>(reading.region->cap / sizeof(DeckCard));
   }
-  DeckCard* card = &reading.cards[reading.card_count++];
-  memset(card, 0, sizeof *card);
-  card->line = line;
-  return card;
+  reading.cards[reading.card_count++] = card;
+  return true;
 }
 
 // One field's text, evaluated into the card: an integer field must come to
@@ -160,6 +159,7 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
     copy_name(problem, evaluation.name, strlen(evaluation.name));
     if (problem.name[0] == '\0') copy_name(problem, card.mnemonic, 2);
     problem.number = place;
+    problem.value = evaluation.found;
     deck_add_problem(reading, problem);
     return;
   }
@@ -169,6 +169,7 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
       DeckProblem problem = make_problem(kDeckBadField, line.number, evaluation.plain_stop);
       copy_name(problem, card.mnemonic, 2);
       problem.number = place;
+      problem.value = static_cast<unsigned char>(line.text[evaluation.plain_stop - 1]);
       deck_add_problem(reading, problem);
       return;
     }
@@ -199,8 +200,15 @@ static void read_fields(DeckReading& reading, DeckCard& card, const CardLine& li
   while (place < total) {
     while (at < line.length && is_separator(line.text[at])) ++at;
     if (at == line.length) break;
+    // Blanks inside parentheses are the expression's own, as the
+    // dialect's decks write "(a/2 - b)".
     int start = at;
-    while (at < line.length && !is_separator(line.text[at])) ++at;
+    int depth = 0;
+    while (at < line.length && (depth > 0 || !is_separator(line.text[at]))) {
+      if (line.text[at] == '(') ++depth;
+      if (line.text[at] == ')' && depth > 0) --depth;
+      ++at;
+    }
     ++place;
     bool integer = place <= integers;
     read_field(reading, card, line, start, at, place, integer,
@@ -238,6 +246,7 @@ static void read_symbols(DeckReading& reading, const CardLine& line) {
       DeckProblem problem = make_problem(evaluation.problem, line.number, evaluation.column);
       copy_name(problem, evaluation.name, strlen(evaluation.name));
       if (problem.name[0] == '\0') copy_name(problem, "SY", 2);
+      problem.value = evaluation.found;
       deck_add_problem(reading, problem);
     } else {
       size_t length = static_cast<size_t>(name_end - name_start);
@@ -292,36 +301,38 @@ static void read_card(DeckReading& reading, ReadState& state, const CardLine& li
   }
   if (mnemonic->kind == kCardSY) read_symbols(reading, line);
 
-  DeckCard* card = new_card(reading, line.number);
-  if (card == nullptr) return;
-  card->kind = mnemonic->kind;
-  memcpy(card->mnemonic, mnemonic->name, 3);
-  card->text_offset = line.offset;
-  card->text_length = static_cast<uint32_t>(full_length);
+  // The card is read whole before it is kept, so that a full table still
+  // has every problem of the deck said.
+  DeckCard card;
+  memset(&card, 0, sizeof card);
+  card.line = line.number;
+  card.kind = mnemonic->kind;
+  memcpy(card.mnemonic, mnemonic->name, 3);
+  card.text_offset = line.offset;
+  card.text_length = static_cast<uint32_t>(full_length);
   if (comment) {
     // A comment's words, as the deck has them, quote marks and all.
     int at = 2;
     while (at < full_length && (line.text[at] == ' ' || line.text[at] == '\t')) ++at;
-    card->text_offset = line.offset + static_cast<uint64_t>(at);
-    card->text_length = static_cast<uint32_t>(full_length - at);
-    return;
-  }
-  if (mnemonic->kind == kCardSY) return;
-
-  if (mnemonic->geometry) {
-    if (state.geometry_ended) {
-      add_line_problem(reading, kDeckGeometryAfterEnd, line, 1, mnemonic->name);
-    } else {
-      reading.geometry_cards = reading.card_count;
+    card.text_offset = line.offset + static_cast<uint64_t>(at);
+    card.text_length = static_cast<uint32_t>(full_length - at);
+  } else if (mnemonic->kind != kCardSY) {
+    if (mnemonic->geometry) {
+      if (state.geometry_ended) {
+        add_line_problem(reading, kDeckGeometryAfterEnd, line, 1, mnemonic->name);
+      }
+      if (mnemonic->kind == kCardGF) add_line_problem(reading, kDeckGreensFile, line, 1, "GF");
+    } else if (!state.geometry_ended) {
+      add_line_problem(reading, kDeckNoGeometryEnd, line, 1, mnemonic->name);
+      state.geometry_ended = true;
     }
-    if (mnemonic->kind == kCardGE) state.geometry_ended = true;
-    if (mnemonic->kind == kCardGF) add_line_problem(reading, kDeckGreensFile, line, 1, "GF");
-  } else if (!state.geometry_ended) {
-    add_line_problem(reading, kDeckNoGeometryEnd, line, 1, mnemonic->name);
-    state.geometry_ended = true;
+    read_fields(reading, card, line, 2, mnemonic->geometry);
   }
-  read_fields(reading, *card, line, 2, mnemonic->geometry);
+  bool geometry_part = mnemonic->geometry && !state.geometry_ended;
+  if (mnemonic->kind == kCardGE) state.geometry_ended = true;
   if (mnemonic->kind == kCardEN) state.section = kEnded;
+  if (!keep_card(reading, card)) return;
+  if (geometry_part) reading.geometry_cards = reading.card_count;
 }
 
 bool deck_read(DeckReading& reading, const char* text, uint64_t size) {

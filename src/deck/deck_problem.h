@@ -24,6 +24,7 @@ enum DeckProblemKind : uint8_t {
   kDeckNotFinite,       // division by zero, or a result that is no finite number
   kDeckMissingParenthesis,
   kDeckUnknownFunction,
+  kDeckUnknownUnit,     // a name after a number that is no unit
   kDeckBadSymbol,       // an SY definition that is no `name = expression`
   kDeckNameTooLong,     // a symbol's name past 31 characters
   kDeckSymbolsFull,     // more symbols than the table holds (number: its size)
@@ -33,7 +34,7 @@ enum DeckProblemKind : uint8_t {
   kDeckBadSegmentCount,
   kDeckBadRadius,
   kDeckMissingTag,      // a tag or segment that does not exist
-  kDeckTooLarge,        // past the tables' sizes
+  kDeckTooLarge,        // past the tables' sizes (number: the limit; name: what, "cards")
   kDeckTaperMissing,    // a GW of radius 0 not followed by its GC
   kDeckBadTaper,        // GC's ratio not above 0
   kDeckBadHelix,        // GH's spacing or length 0: the solver's points are not numbers
@@ -45,9 +46,11 @@ enum DeckProblemKind : uint8_t {
 };
 
 // What each kind keeps: name the card's mnemonic (the symbol's or the
-// function's name for kDeckUndefinedSymbol, kDeckUnknownFunction and
-// kDeckNameTooLong); number the field's place on its card from 1 for a
-// field's problem; column the first column of what is refused.
+// function's name for kDeckUndefinedSymbol, kDeckUnknownFunction,
+// kDeckUnknownUnit and kDeckNameTooLong); number the field's place on its
+// card from 1 for a field's problem; column the first column of what is
+// refused; for kDeckBadField and kDeckBadExpression, value the code of the
+// byte refused (-1 at the field's end).
 struct DeckProblem {
   DeckProblemKind kind;
   long line;

@@ -14,6 +14,7 @@ struct Evaluation {
   DeckProblemKind problem;
   int column;
   char name[32];
+  int found;  // the byte refused, or -1 at the text's end
   // The text was one number alone; plain_stop is then the column of its
   // first '.', 'e' or 'E', which no integer field may hold (0 for none).
   bool plain_number;
@@ -23,6 +24,18 @@ struct Evaluation {
 // Evaluates length bytes of text whose first byte stands at column.
 bool expression_evaluate(const char* text, size_t length, int column,
                          const SymbolTable& symbols, Evaluation* evaluation);
+
+// The dialect's units and functions, for what is said of them. Every
+// name is read without regard to case; a deck's own symbol of a unit's
+// name is the deck's.
+struct ExpressionUnit {
+  const char* name;
+  double factor;  // to metres, farads or henrys
+};
+extern const ExpressionUnit kExpressionUnits[];
+extern const int kExpressionUnitCount;
+extern const char* const kExpressionFunctions[];
+extern const int kExpressionFunctionCount;
 
 // Whether c may stand in a name (a symbol's, a unit's, a function's), and
 // start one when first.

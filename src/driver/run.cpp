@@ -177,18 +177,19 @@ static int description_run(Run& run) {
 // completion's test take it from the row.
 //
 //   name      radius  --join  limits: finite, no length 0, wires
-//   report run, strict run
+//   report run, strict run, a deck's run
 const Format kFormats[] = {
     {"report", false, false, kNoLimits,
-     report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>},
+     report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>,
+     deck_report_run},
     {"vtk", false, true, {true, false, UINT64_MAX},
-     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>},
+     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run},
     {"msh", false, true, {true, false, UINT64_MAX},
-     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>},
+     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run},
     {"nec", true, false, {true, true, kNecMaxWires},
-     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>},
+     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run},
     {"svg", false, false, {true, false, UINT64_MAX},
-     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>},
+     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>, deck_svg_run},
 };
 const size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
