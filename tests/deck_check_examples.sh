@@ -2,19 +2,19 @@
 # The model check of every example deck of the xnec2c package: every one
 # runs in the solver, so none may be an error (status 2 or an "error:"
 # line), and each gives its four summary lines. Usage:
-# deck_check_examples.sh DECK_CHECK_RUN [EXAMPLES_DIR]. Skips where the
-# package is absent.
+# deck_check_examples.sh WIREMESH [EXAMPLES_DIR]. Skips where the package
+# is absent.
 . "$(dirname "$0")/lib.sh"
-run=$1
+wiremesh=$1
 examples=${2:-/usr/share/doc/xnec2c/examples}
-[ -x "$run" ] || { echo "usage: $0 DECK_CHECK_RUN [EXAMPLES_DIR]"; exit 2; }
+[ -n "$wiremesh" ] || { echo "usage: $0 WIREMESH [EXAMPLES_DIR]"; exit 2; }
 [ -d "$examples" ] || skip "no example decks in $examples (the xnec2c package)"
 make_work
 failed=0
 count=0
 for deck in "$examples"/*.nec; do
   count=$((count + 1))
-  "$run" "$deck" >"$work/out"
+  "$wiremesh" --check "$deck" >"$work/out"
   status=$?
   name=$(basename "$deck")
   if [ "$status" -gt 1 ] || grep -q ': error: ' "$work/out"; then

@@ -37,7 +37,7 @@ struct DeckCheckSetup {
   // The words of a problem the reader or the geometry found (the deck's
   // problem text), said as an error at its line and column; null: the
   // caller has said them.
-  void (*render_problem)(Line& line, const DeckProblem& problem);
+  void (*render_problem)(Line& line, const DeckProblem& problem) = nullptr;
 };
 
 // A wire as the check keeps it beside the store: the solver's numbers and
