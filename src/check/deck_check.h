@@ -91,8 +91,8 @@ struct DeckCheck {
   HeldRule* held;
   uint64_t held_count;
   uint64_t held_room;
-  bool held_refused;
-  bool wires_refused;  // memory for the wire table refused: the deck's rules are skipped  // memory for held findings refused: the rest are not said
+  bool held_refused;   // memory for held findings refused: the rest are not said
+  bool wires_refused;  // memory for the wire table refused: the deck's rules are skipped
   // The open wire.
   uint64_t segment_in_wire;  // its segments so far
   double previous_length;

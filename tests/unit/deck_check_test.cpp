@@ -166,6 +166,12 @@ TEST(DeckCheck, SegmentationRulesAtTheCardWithTheSolversNumbers) {
        "deck:3:1: warning: segment 1 (tag 7): the radius 0.02 is 0.125664 wavelength around, "
        "expected at most 0.1: the thin-wire kernel wants wires much thinner than the "
        "wavelength\n"},
+      // A taper of ratio 6: segments of 1/7 and 6/7.
+      {"a step along a tapered wire", "GW 1 2 0 0 0 0 0 1 0\nGC 0 0 6 0.001 0.001\n",
+       "FR 0 1 0 0 29.98 0\n",
+       "deck:3:1: warning: segment 2 (tag 1): segments of 0.857143 follow segments of 0.142857 "
+       "along the wire, a step of more than 5 times: the solver wants segment lengths to change "
+       "gradually\n"},
       {"a GM's copies said once at their card",
        "GW 1 3 0 0 0 0 0 0.5 0.001\nGM 1 3 0 0 0 0.1 0 0 0\n", "FR 0 1 0 0 299.8 0\n",
        "deck:3:1: warning: segments 1 to 3 (tag 1): segments of 0.166667 are 0.166667 "
