@@ -6,6 +6,7 @@
 #include "deck/deck_card.h"
 #include "deck/deck_problem.h"
 #include "deck/deck_structure.h"
+#include "os/scratch_region.h"
 
 // The structure a deck's geometry cards build (GW GA GH GC GM GR GX GS
 // GE, and the patches SP SM SC), as the solver builds and numbers it.
@@ -13,8 +14,55 @@
 // copy, never a table of segments: a report or export run walks the
 // segments with a cursor, in the solver's order.
 
-struct DeckStructure;  // deck_geometry.cpp's; lives in the deck run's aggregate
-struct DeckCursor;
+// One wire as kept: the card that made it and the affine map that every
+// GM, GR, GX and GS after it applied to its copy (x' = m x + t, m row by
+// row; scale is the product of the GS factors, which multiply radii too).
+struct DeckWireEntry {
+  double m[9];
+  double t[3];
+  double scale;
+  uint64_t first_segment;  // from 1, in the solver's order
+  int32_t card;            // the GW, GA or GH (a tapered wire's GC is the card after)
+  int32_t tag;
+  int32_t segments;
+  uint32_t copy;
+  DeckWireShape shape;
+};
+
+// The structure of a deck: its wires in the solver's order, its patches
+// as the solver numbers them, and GE's ground flag. The tables grow in the
+// run's scratch regions; the cards stay the reader's.
+struct DeckStructure {
+  const DeckCard* cards;
+  long card_count;
+  ScratchRegion wire_region;
+  DeckWireEntry* wire;
+  uint64_t wires;
+  uint64_t wire_room;
+  uint64_t segments;
+  ScratchRegion copy_region;  // a count of copies made so far for each card
+  uint32_t* card_copies;
+  ScratchRegion patch_region;
+  DeckPatch* patch;
+  long patches;
+  long patch_room;
+  int ground;    // GE's I1
+  long ge_card;  // index of the GE card; -1 before it is met
+};
+
+// Where a walk stands: the next wire, and the next piece of the current one.
+struct DeckCursor {
+  const DeckStructure* structure;
+  uint64_t next_wire;
+  const DeckWireEntry* wire;  // the current wire; null before the first
+  int32_t next_piece;
+  int32_t pieces;
+};
+
+// Opens the structure's tables (empty, nothing mapped) as working memory
+// of the run that end ends; deck_structure_close gives them back.
+void deck_structure_open(DeckStructure& structure, RunEnd& end);
+void deck_structure_close(DeckStructure& structure);
 
 // Builds the structure from cards 0 to count - 1 (those before the first
 // program card). False, with the problem at its card and field, when the
@@ -33,5 +81,9 @@ void deck_cursor_start(DeckCursor& cursor, const DeckStructure& structure);
 bool deck_next_wire(DeckCursor& cursor, DeckWire* wire);
 bool deck_next_piece(DeckCursor& cursor, DeckPiece* piece);
 bool deck_patch(const DeckStructure& structure, long index, DeckPatch* patch);
+
+// The ends of segment j (from 0) of a piece, its ends exactly at j = 0
+// and at the last.
+void deck_segment_ends(const DeckPiece& piece, int32_t j, double* a, double* b);
 
 #endif  // WIREMESH_DECK_DECK_GEOMETRY_H_

@@ -39,8 +39,12 @@ struct DeckPiece {
 struct DeckPatch {
   long card;
   double centre[3];
-  double normal[3];
+  double normal[3];  // unit
   double area;
+  // Its corners where the card gives them (SP shapes 1 to 3, SM), in
+  // order round the patch; 0 for an SP of shape 0, a point and its area.
+  int32_t corners;
+  double corner[4][3];
 };
 
 #endif  // WIREMESH_DECK_DECK_STRUCTURE_H_

@@ -1,0 +1,527 @@
+#include "deck/deck_geometry.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "deck/deck_patches.h"
+#include "deck/deck_shapes.h"
+#include "deck/deck_transform.h"
+
+namespace {
+
+constexpr uint64_t kFirstRoom = 256;
+// The solver numbers segments and patches with ints.
+constexpr uint64_t kMaxSegments = INT32_MAX;
+constexpr long kMaxPatches = INT32_MAX;
+
+// A problem's field: an integer field is its index, a real one 10 more.
+constexpr int kReal = 10;
+
+bool set_problem(DeckProblem* problem, const DeckCard& card, DeckProblemKind kind, int field,
+                 double value, int64_t number) {
+  if (problem == nullptr) return false;
+  problem->kind = kind;
+  problem->line = card.line;
+  int column = 0;
+  if (field >= kReal) {
+    column = card.column_f[field - kReal];
+  } else if (field >= 0) {
+    column = card.column_i[field];
+  }
+  problem->column = column > 0 ? column : 1;
+  problem->value = value;
+  problem->number = number;
+  std::memset(problem->name, 0, sizeof problem->name);
+  std::memcpy(problem->name, card.mnemonic, 2);
+  return false;
+}
+
+bool grow_wires(DeckStructure& s, uint64_t need) {
+  if (need <= s.wire_room) return true;
+  uint64_t room = s.wire_room != 0 ? s.wire_room : kFirstRoom;
+  while (room < need) room *= 2;
+  if (!scratch_grow(s.wire_region, room * sizeof(DeckWireEntry))) return false;
+  s.wire = reinterpret_cast<DeckWireEntry*>(s.wire_region.base);
+  s.wire_room = room;
+  return true;
+}
+
+bool grow_patches(DeckStructure& s, long need) {
+  if (need <= s.patch_room) return true;
+  long room = s.patch_room != 0 ? s.patch_room : static_cast<long>(kFirstRoom);
+  while (room < need) room *= 2;
+  if (!scratch_grow(s.patch_region, static_cast<size_t>(room) * sizeof(DeckPatch))) return false;
+  s.patch = reinterpret_cast<DeckPatch*>(s.patch_region.base);
+  s.patch_room = room;
+  return true;
+}
+
+// Room for one more wire of `segments` segments.
+bool wire_room(DeckStructure& s, const DeckCard& card, int64_t segments, DeckProblem* problem) {
+  if (s.segments + static_cast<uint64_t>(segments) > kMaxSegments || !grow_wires(s, s.wires + 1)) {
+    return set_problem(problem, card, kDeckTooLarge, -1, 0.0,
+                       static_cast<int64_t>(s.segments) + segments);
+  }
+  return true;
+}
+
+bool patch_room(DeckStructure& s, const DeckCard& card, long more, DeckProblem* problem) {
+  if (s.patches + more > kMaxPatches || !grow_patches(s, s.patches + more)) {
+    return set_problem(problem, card, kDeckTooLarge, -1, 0.0, s.patches + more);
+  }
+  return true;
+}
+
+void add_wire(DeckStructure& s, long card, DeckWireShape shape, int32_t tag, int32_t segments) {
+  DeckWireEntry& w = s.wire[s.wires++];
+  DeckMap identity = deck_map_identity();
+  std::memcpy(w.m, identity.m, sizeof w.m);
+  std::memcpy(w.t, identity.t, sizeof w.t);
+  w.scale = 1.0;
+  w.first_segment = s.segments + 1;
+  w.card = static_cast<int32_t>(card);
+  w.tag = tag;
+  w.segments = segments;
+  w.copy = 0;
+  w.shape = shape;
+  s.segments += static_cast<uint64_t>(segments);
+}
+
+// A copy of wire `from` moved by map, its tag increased (tag 0 stays 0).
+void copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int32_t increment) {
+  DeckWireEntry& w = s.wire[s.wires];
+  w = s.wire[from];
+  deck_map_compose(map, w.m, w.t);
+  if (w.tag != 0) w.tag += increment;
+  w.first_segment = s.segments + 1;
+  w.copy = ++s.card_copies[w.card];
+  s.segments += static_cast<uint64_t>(w.segments);
+  ++s.wires;
+}
+
+void move_wire(DeckWireEntry& w, const DeckMap& map, int32_t increment) {
+  deck_map_compose(map, w.m, w.t);
+  if (w.tag != 0) w.tag += increment;
+}
+
+// `repeats` copies of wires [begin, wires) and of every patch, each made
+// from the one before by map.
+bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long repeats,
+                    const DeckMap& map, int32_t increment, DeckProblem* problem) {
+  uint64_t from = begin;
+  uint64_t end = s.wires;
+  long patch_from = 0;
+  long patch_end = s.patches;
+  for (long r = 0; r < repeats; ++r) {
+    uint64_t count = end - from;
+    uint64_t added = 0;
+    for (uint64_t w = from; w < end; ++w) added += static_cast<uint64_t>(s.wire[w].segments);
+    if (s.segments + added > kMaxSegments || !grow_wires(s, s.wires + count)) {
+      return set_problem(problem, card, kDeckTooLarge, -1, 0.0,
+                         static_cast<int64_t>(s.segments + added));
+    }
+    uint64_t first = s.wires;
+    for (uint64_t w = from; w < end; ++w) copy_wire(s, w, map, increment);
+    from = first;
+    end = s.wires;
+    long patches = patch_end - patch_from;
+    if (!patch_room(s, card, patches, problem)) return false;
+    long patch_first = s.patches;
+    for (long p = patch_from; p < patch_end; ++p) {
+      s.patch[s.patches] = s.patch[p];
+      deck_patch_map(map, 1.0, &s.patch[s.patches]);
+      ++s.patches;
+    }
+    patch_from = patch_first;
+    patch_end = s.patches;
+  }
+  return true;
+}
+
+void wire_piece(const DeckStructure& s, const DeckWireEntry& w, int32_t k, DeckPiece* piece) {
+  const DeckCard& card = s.cards[w.card];
+  const DeckCard* taper = w.shape == kShapeTapered ? &s.cards[w.card + 1] : nullptr;
+  DeckPiece local;
+  deck_shape_piece(w.shape, card, taper, k, &local);
+  deck_map_point(w.m, w.t, local.a, piece->a);
+  deck_map_point(w.m, w.t, local.b, piece->b);
+  piece->radius = local.radius * w.scale;
+  piece->segments = local.segments;
+}
+
+double distance(const double* a, const double* b) {
+  double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+// The solver's tolerance at a segment's end, a thousandth of its length.
+constexpr double kEndTolerance = 1e-3;
+
+// GX: no segment may lie in the plane it reflects in (its centre there).
+bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis,
+                          DeckProblem* problem) {
+  for (uint64_t i = 0; i < s.wires; ++i) {
+    const DeckWireEntry& w = s.wire[i];
+    uint64_t number = w.first_segment;
+    int32_t pieces = deck_shape_pieces(w.shape, w.segments);
+    for (int32_t k = 0; k < pieces; ++k) {
+      DeckPiece piece;
+      wire_piece(s, w, k, &piece);
+      for (int32_t j = 0; j < piece.segments; ++j, ++number) {
+        double a[3], b[3];
+        deck_segment_ends(piece, j, a, b);
+        double centre = 0.5 * (a[axis] + b[axis]);
+        if (std::fabs(centre) <= kEndTolerance * distance(a, b)) {
+          return set_problem(problem, card, kDeckInSymmetryPlane, 1, 0.0,
+                             static_cast<int64_t>(number));
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// GE 1 or -1: no segment below the ground or in its plane; an end may
+// touch it.
+bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  for (uint64_t i = 0; i < s.wires; ++i) {
+    const DeckWireEntry& w = s.wire[i];
+    uint64_t number = w.first_segment;
+    int32_t pieces = deck_shape_pieces(w.shape, w.segments);
+    for (int32_t k = 0; k < pieces; ++k) {
+      DeckPiece piece;
+      wire_piece(s, w, k, &piece);
+      for (int32_t j = 0; j < piece.segments; ++j, ++number) {
+        double a[3], b[3];
+        deck_segment_ends(piece, j, a, b);
+        double tolerance = kEndTolerance * distance(a, b);
+        if (a[2] < -tolerance || b[2] < -tolerance) {
+          return set_problem(problem, card, kDeckBelowGround, 0, 0.0,
+                             static_cast<int64_t>(number));
+        }
+        if (a[2] <= tolerance && b[2] <= tolerance) {
+          return set_problem(problem, card, kDeckInGroundPlane, 0, 0.0,
+                             static_cast<int64_t>(number));
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool wire_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
+               DeckProblem* problem) {
+  const DeckCard& card = cards[k];
+  DeckWireShape shape = card.kind == kCardGA ? kShapeArc
+                        : card.kind == kCardGH ? kShapeHelix
+                                               : kShapeLine;
+  int32_t segments = card.i[1];
+  if (segments < 1) {
+    return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, segments);
+  }
+  int radius_field = shape == kShapeArc ? 3 : 6;
+  double radius = card.f[radius_field];
+  if (shape == kShapeLine && radius == 0.0) {
+    // A radius of 0 asks for the tapered segments of the GC card after it.
+    if (k + 1 >= count || cards[k + 1].kind != kCardGC) {
+      return set_problem(problem, card, kDeckTaperMissing, kReal + 6, radius, 0);
+    }
+    const DeckCard& taper = cards[k + 1];
+    if (!(taper.f[0] > 0.0)) {
+      return set_problem(problem, taper, kDeckBadTaper, kReal + 0, taper.f[0], 0);
+    }
+    for (int f = 1; f <= 2; ++f) {
+      if (!(taper.f[f] > 0.0)) {
+        return set_problem(problem, taper, kDeckBadRadius, kReal + f, taper.f[f], 0);
+      }
+    }
+    shape = kShapeTapered;
+    ++k;
+  } else if (!(radius > 0.0)) {
+    return set_problem(problem, card, kDeckBadRadius, kReal + radius_field, radius, 0);
+  }
+  if (shape == kShapeHelix) {
+    for (int f = 0; f <= 1; ++f) {
+      if (card.f[f] == 0.0) return set_problem(problem, card, kDeckBadHelix, kReal + f, 0.0, 0);
+    }
+  }
+  if (!wire_room(s, card, segments, problem)) return false;
+  add_wire(s, shape == kShapeTapered ? k - 1 : k, shape, card.i[0], segments);
+  return true;
+}
+
+bool nothing_yet(const DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  if (s.wires != 0 || s.patches != 0) return false;
+  set_problem(problem, card, kDeckTransformFirst, -1, 0.0, 0);
+  return true;
+}
+
+bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  if (nothing_yet(s, card, problem)) return false;
+  DeckMap map = deck_map_move(card.f[0], card.f[1], card.f[2], card.f[3], card.f[4], card.f[5]);
+  int32_t increment = card.i[0];
+  int64_t repeats = card.i[1];
+  long its = std::lround(card.f[6]);
+  uint64_t begin = 0;
+  if (its != 0) {
+    while (begin < s.wires && s.wire[begin].tag != its) ++begin;
+    if (begin == s.wires) return set_problem(problem, card, kDeckMissingTag, kReal + 6, card.f[6], its);
+  }
+  if (repeats < 0) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, repeats);
+  if (repeats == 0) {
+    for (uint64_t w = begin; w < s.wires; ++w) move_wire(s.wire[w], map, increment);
+    for (long p = 0; p < s.patches; ++p) deck_patch_map(map, 1.0, &s.patch[p]);
+    return true;
+  }
+  return copy_structure(s, card, begin, static_cast<long>(repeats), map, increment, problem);
+}
+
+bool rotate_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  if (nothing_yet(s, card, problem)) return false;
+  int32_t occurrences = card.i[1];
+  if (occurrences < 1) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, occurrences);
+  DeckMap map = deck_map_move(0, 0, 360.0 / occurrences, 0, 0, 0);
+  return copy_structure(s, card, 0, occurrences - 1, map, card.i[0], problem);
+}
+
+bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  if (nothing_yet(s, card, problem)) return false;
+  int32_t planes = card.i[1];
+  int32_t increment = card.i[0];
+  // The digits of I2 ask for x, y and z; the solver reflects z first.
+  const bool asked[3] = {planes / 100 % 10 != 0, planes / 10 % 10 != 0, planes % 10 != 0};
+  for (int axis = 2; axis >= 0; --axis) {
+    if (!asked[axis]) continue;
+    if (!check_symmetry_plane(s, card, axis, problem)) return false;
+    if (!copy_structure(s, card, 0, 1, deck_map_reflect(axis), increment, problem)) return false;
+    increment *= 2;
+  }
+  return true;
+}
+
+bool scale_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  if (nothing_yet(s, card, problem)) return false;
+  double factor = card.f[0];
+  if (!(factor > 0.0)) return set_problem(problem, card, kDeckBadRadius, kReal + 0, factor, 0);
+  DeckMap map = deck_map_identity();
+  for (int k = 0; k < 9; k += 4) map.m[k] = factor;
+  for (uint64_t w = 0; w < s.wires; ++w) {
+    deck_map_compose(map, s.wire[w].m, s.wire[w].t);
+    s.wire[w].scale *= factor;
+  }
+  for (long p = 0; p < s.patches; ++p) deck_patch_map(map, factor, &s.patch[p]);
+  return true;
+}
+
+void corner_of(const DeckCard& card, int first, double* out) {
+  for (int c = 0; c < 3; ++c) out[c] = card.f[first + c];
+}
+
+// Patches: SP (with its SC for shapes 1 to 3), SM with its SC, and the SC
+// cards that continue a string of rectangles or quadrilaterals. `chain`
+// is the shape of the last patch a string may continue (0: none).
+bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k, int& chain,
+                DeckProblem* problem) {
+  const DeckCard& card = cards[k];
+  int previous_chain = chain;
+  chain = 0;
+  if (card.kind == kCardSC) {
+    int shape = card.i[1];
+    if (previous_chain == 0 || (shape != 1 && shape != 3)) {
+      return set_problem(problem, card, kDeckCornersWithoutPatch, 1, 0.0, shape);
+    }
+    if (!patch_room(s, card, 1, problem)) return false;
+    const DeckPatch& last = s.patch[s.patches - 1];
+    double corner[4][3];
+    for (int c = 0; c < 3; ++c) {
+      corner[0][c] = last.corner[3][c];
+      corner[1][c] = last.corner[2][c];
+    }
+    corner_of(card, 0, corner[2]);
+    corner_of(card, 3, corner[3]);
+    deck_patch_corners(corner, shape == 3 ? 4 : 3, shape == 1, &s.patch[s.patches]);
+    s.patch[s.patches++].card = k;
+    chain = shape;
+    return true;
+  }
+  int shape = card.kind == kCardSP ? card.i[1] : -1;  // -1: SM
+  if (card.kind == kCardSP && shape == 0) {
+    if (!patch_room(s, card, 1, problem)) return false;
+    deck_patch_point(card, &s.patch[s.patches]);
+    s.patch[s.patches++].card = k;
+    return true;
+  }
+  if (shape > 3 || shape < -1) {
+    return set_problem(problem, card, kDeckCornersWithoutPatch, 1, 0.0, shape);
+  }
+  if (k + 1 >= count || cards[k + 1].kind != kCardSC) {
+    return set_problem(problem, card, kDeckPatchWithoutCorners, -1, 0.0, 0);
+  }
+  const DeckCard& more = cards[k + 1];
+  double corner[4][3];
+  corner_of(card, 0, corner[0]);
+  corner_of(card, 3, corner[1]);
+  corner_of(more, 0, corner[2]);
+  corner_of(more, 3, corner[3]);
+  if (shape == -1) {
+    int nx = card.i[0], ny = card.i[1];
+    if (nx < 1) return set_problem(problem, card, kDeckBadSegmentCount, 0, 0.0, nx);
+    if (ny < 1) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, ny);
+    if (!patch_room(s, card, static_cast<long>(nx) * ny, problem)) return false;
+    for (int iy = 0; iy < ny; ++iy) {
+      for (int ix = 0; ix < nx; ++ix) {
+        deck_patch_cell(corner[0], corner[1], corner[2], nx, ny, ix, iy, &s.patch[s.patches]);
+        s.patch[s.patches++].card = k;
+      }
+    }
+  } else {
+    if (!patch_room(s, card, 1, problem)) return false;
+    deck_patch_corners(corner, shape == 3 ? 4 : 3, shape == 1, &s.patch[s.patches]);
+    s.patch[s.patches++].card = k;
+    if (shape != 2) chain = shape;
+  }
+  ++k;
+  return true;
+}
+
+}  // namespace
+
+void deck_structure_open(DeckStructure& structure, RunEnd& end) {
+  std::memset(&structure, 0, sizeof structure);
+  scratch_open(structure.wire_region, 0, end);
+  scratch_open(structure.copy_region, 0, end);
+  scratch_open(structure.patch_region, 0, end);
+  structure.ge_card = -1;
+}
+
+void deck_structure_close(DeckStructure& structure) {
+  scratch_close(structure.wire_region);
+  scratch_close(structure.copy_region);
+  scratch_close(structure.patch_region);
+  structure.wire = nullptr;
+  structure.card_copies = nullptr;
+  structure.patch = nullptr;
+  structure.wire_room = 0;
+  structure.patch_room = 0;
+}
+
+bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem* problem) {
+  s.cards = cards;
+  s.card_count = count;
+  s.wires = 0;
+  s.segments = 0;
+  s.patches = 0;
+  s.ground = 0;
+  s.ge_card = -1;
+  if (problem != nullptr) problem->kind = kDeckProblemNone;
+  if (count > 0) {
+    if (!scratch_grow(s.copy_region, static_cast<size_t>(count) * sizeof(uint32_t))) {
+      return set_problem(problem, cards[0], kDeckTooLarge, -1, 0.0, count);
+    }
+    s.card_copies = reinterpret_cast<uint32_t*>(s.copy_region.base);
+    std::memset(s.card_copies, 0, static_cast<size_t>(count) * sizeof(uint32_t));
+  }
+  int chain = 0;
+  for (long k = 0; k < count; ++k) {
+    const DeckCard& card = cards[k];
+    bool ok = true;
+    int chain_before = chain;
+    chain = 0;
+    switch (card.kind) {
+      case kCardGW:
+      case kCardGA:
+      case kCardGH:
+        ok = wire_card(s, cards, count, k, problem);
+        break;
+      case kCardGC:
+        ok = set_problem(problem, card, kDeckTaperWithoutWire, -1, 0.0, 0);
+        break;
+      case kCardGM:
+        ok = move_card(s, card, problem);
+        break;
+      case kCardGR:
+        ok = rotate_card(s, card, problem);
+        break;
+      case kCardGX:
+        ok = reflect_card(s, card, problem);
+        break;
+      case kCardGS:
+        ok = scale_card(s, card, problem);
+        break;
+      case kCardSP:
+      case kCardSM:
+      case kCardSC:
+        chain = chain_before;
+        ok = patch_card(s, cards, count, k, chain, problem);
+        break;
+      case kCardGE:
+        s.ground = card.i[0];
+        s.ge_card = k;
+        if (s.ground != 0 && !check_ground(s, card, problem)) return false;
+        return true;
+      case kCardCM:
+      case kCardCE:
+      case kCardSY:
+        chain = chain_before;
+        break;
+      default:
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+uint64_t deck_segment_count(const DeckStructure& structure) { return structure.segments; }
+uint64_t deck_wire_count(const DeckStructure& structure) { return structure.wires; }
+long deck_patch_count(const DeckStructure& structure) { return structure.patches; }
+int deck_ground_flag(const DeckStructure& structure) { return structure.ground; }
+
+void deck_cursor_start(DeckCursor& cursor, const DeckStructure& structure) {
+  cursor.structure = &structure;
+  cursor.next_wire = 0;
+  cursor.wire = nullptr;
+  cursor.next_piece = 0;
+  cursor.pieces = 0;
+}
+
+bool deck_next_wire(DeckCursor& cursor, DeckWire* wire) {
+  const DeckStructure& s = *cursor.structure;
+  if (cursor.next_wire >= s.wires) {
+    cursor.wire = nullptr;
+    cursor.pieces = 0;
+    return false;
+  }
+  const DeckWireEntry& w = s.wire[cursor.next_wire++];
+  cursor.wire = &w;
+  cursor.next_piece = 0;
+  cursor.pieces = deck_shape_pieces(w.shape, w.segments);
+  wire->tag = w.tag;
+  wire->segments = w.segments;
+  wire->first_segment = w.first_segment;
+  wire->card = w.card;
+  wire->copy = w.copy;
+  wire->shape = w.shape;
+  return true;
+}
+
+bool deck_next_piece(DeckCursor& cursor, DeckPiece* piece) {
+  if (cursor.wire == nullptr || cursor.next_piece >= cursor.pieces) return false;
+  wire_piece(*cursor.structure, *cursor.wire, cursor.next_piece++, piece);
+  return true;
+}
+
+bool deck_patch(const DeckStructure& structure, long index, DeckPatch* patch) {
+  if (index < 0 || index >= structure.patches) return false;
+  *patch = structure.patch[index];
+  return true;
+}
+
+void deck_segment_ends(const DeckPiece& piece, int32_t j, double* a, double* b) {
+  for (int c = 0; c < 3; ++c) {
+    double d = piece.b[c] - piece.a[c];
+    a[c] = j == 0 ? piece.a[c] : piece.a[c] + d * j / piece.segments;
+    b[c] = j + 1 == piece.segments ? piece.b[c] : piece.a[c] + d * (j + 1) / piece.segments;
+  }
+}
