@@ -96,11 +96,17 @@ void sink_node(DeckJoinCollect& sink, const WireCopy&, double x, double y, doubl
   sink.has_node = true;
 }
 
-// The side of a cube at least reach wide, as its exponent of two.
+// A cube's side is at least 2^kSideOver times its nodes' reach: a node's
+// reach about it then mostly stays inside one cube, and the cubes of any
+// grid within a node's reach are at most two a way.
+constexpr int kSideOver = 4;
+
+// The side of the grid a node of this reach goes to, as its exponent of
+// two: the least power of two at least the reach, 2^kSideOver times over.
 static int side_of(double reach) {
   int exponent;
   double fraction = std::frexp(reach, &exponent);  // reach = fraction 2^exponent, fraction in [0.5, 1)
-  return fraction == 0.5 ? exponent - 1 : exponent;
+  return (fraction == 0.5 ? exponent - 1 : exponent) + kSideOver;
 }
 
 // The cube of point p in the grid of side 2^side; a point too far out
@@ -187,25 +193,34 @@ void deck_join_connect(DeckJoin& join) {
     slot[0] = key;
     slot[1] = k;
   }
-  // Each node against the nodes of the 27 cubes about it in every grid:
-  // a partner's reach and its own are both within the side of the
-  // partner's grid.
+  // Each node against the nodes of the cubes within its reach in every
+  // grid. A pair is joined within the lesser of the two reaches, so the
+  // node's own bounds the search, and so does the grid's: its nodes'
+  // reaches are at most its side over 2^kSideOver.
   for (uint64_t k = 0; k < join.count; k++) {
-    if (!(join.reach[k] > 0) || !std::isfinite(join.reach[k])) continue;
+    double reach = join.reach[k];
+    if (!(reach > 0) || !std::isfinite(reach)) continue;
+    const double* p = join.point[k];
     for (int word = 0; word < 34; word++) {
       for (uint64_t bits = join.sides[word]; bits != 0; bits &= bits - 1) {
         int side = word * 64 + __builtin_ctzll(bits) + kDeckJoinLowest;
-        Cube home = cube_of(join.point[k], side);
-        for (int d = 0; d < 27; d++) {
-          Cube near = home;
-          near.at[0] += d % 3 - 1;
-          near.at[1] += d / 3 % 3 - 1;
-          near.at[2] += d / 9 - 1;
-          uint64_t* slot = cube_slot(join, cube_key(near, side));
-          if (slot[0] == 0) continue;
-          for (uint32_t b = static_cast<uint32_t>(slot[1]); b != kDeckJoinNone; b = join.next[b]) {
-            if (b != k && joined(join, static_cast<uint32_t>(k), b)) {
-              unite(join, static_cast<uint32_t>(k), b);
+        double r = std::fmin(reach, std::ldexp(1.0, side - kSideOver));
+        const double low_point[3] = {p[0] - r, p[1] - r, p[2] - r};
+        const double high_point[3] = {p[0] + r, p[1] + r, p[2] + r};
+        Cube low = cube_of(low_point, side);
+        Cube high = cube_of(high_point, side);
+        Cube near;
+        for (near.at[0] = low.at[0]; near.at[0] <= high.at[0]; near.at[0]++) {
+          for (near.at[1] = low.at[1]; near.at[1] <= high.at[1]; near.at[1]++) {
+            for (near.at[2] = low.at[2]; near.at[2] <= high.at[2]; near.at[2]++) {
+              uint64_t* slot = cube_slot(join, cube_key(near, side));
+              if (slot[0] == 0) continue;
+              for (uint32_t b = static_cast<uint32_t>(slot[1]); b != kDeckJoinNone;
+                   b = join.next[b]) {
+                if (b != k && joined(join, static_cast<uint32_t>(k), b)) {
+                  unite(join, static_cast<uint32_t>(k), b);
+                }
+              }
             }
           }
         }

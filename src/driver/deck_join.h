@@ -18,9 +18,9 @@
 // (DeckJoinSnap, between the mesher and the export's sink): the export's
 // own join of equal single-precision points then makes them one.
 //
-// Neighbours are found in grids of cubes whose side is a power of two at
-// least the node's reach, one grid a side, so that a node's partners in
-// any grid lie in the 27 cubes about it. Kept per node: its point (24
+// Neighbours are found in grids of cubes whose side is a power of two 16
+// to 32 times the node's reach, one grid a side: a node's partners in any
+// grid lie in the cubes its reach touches, most often its own alone. Kept per node: its point (24
 // bytes), its reach (8), its set (4), its wire and whether it ends it (4)
 // and its place in its cube's list (4), and a hash table of cubes of two
 // 8-byte words a slot, two to four slots a node: at most 108 bytes a
