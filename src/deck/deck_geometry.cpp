@@ -158,7 +158,13 @@ double distance(const double* a, const double* b) {
 // The solver's tolerance at a segment's end, a thousandth of its length.
 constexpr double kEndTolerance = 1e-3;
 
-// GX: no segment may lie in the plane it reflects in (its centre there).
+// GX: no segment may lie in the plane it reflects in, nor cross it. The
+// solver's own limits, whatever the segment's length: both ends within
+// 1e-5 of the plane together (|a| + |b|), or ends on either side with a
+// product below -1e-6.
+constexpr double kPlaneSum = 1e-5;
+constexpr double kPlaneCross = -1e-6;
+
 bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis,
                           DeckProblem* problem) {
   for (uint64_t i = 0; i < s.wires; ++i) {
@@ -171,8 +177,8 @@ bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis
       for (int32_t j = 0; j < piece.segments; ++j, ++number) {
         double a[3], b[3];
         deck_segment_ends(piece, j, a, b);
-        double centre = 0.5 * (a[axis] + b[axis]);
-        if (std::fabs(centre) <= kEndTolerance * distance(a, b)) {
+        if (std::fabs(a[axis]) + std::fabs(b[axis]) <= kPlaneSum ||
+            a[axis] * b[axis] < kPlaneCross) {
           return set_problem(problem, card, kDeckInSymmetryPlane, 1, 0.0,
                              static_cast<int64_t>(number));
         }
@@ -182,8 +188,8 @@ bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis
   return true;
 }
 
-// GE 1 or -1: no segment below the ground or in its plane; an end may
-// touch it.
+// GE 1: no segment below the ground or in its plane, within a thousandth
+// of its length; an end may touch it. (GE -1 asks for neither.)
 bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   for (uint64_t i = 0; i < s.wires; ++i) {
     const DeckWireEntry& w = s.wire[i];
@@ -318,32 +324,15 @@ void corner_of(const DeckCard& card, int first, double* out) {
   for (int c = 0; c < 3; ++c) out[c] = card.f[first + c];
 }
 
-// Patches: SP (with its SC for shapes 1 to 3), SM with its SC, and the SC
-// cards that continue a string of rectangles or quadrilaterals. `chain`
-// is the shape of the last patch a string may continue (0: none).
-bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k, int& chain,
+// Patches: SP (with its SC for shapes 1 to 3) and SM with its SC. The
+// guide lets further SC cards continue a string of rectangles or
+// quadrilaterals, but the solver refuses every SC but the one after its
+// SP or SM, and so do we.
+bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
                 DeckProblem* problem) {
   const DeckCard& card = cards[k];
-  int previous_chain = chain;
-  chain = 0;
   if (card.kind == kCardSC) {
-    int shape = card.i[1];
-    if (previous_chain == 0 || (shape != 1 && shape != 3)) {
-      return set_problem(problem, card, kDeckCornersWithoutPatch, 1, 0.0, shape);
-    }
-    if (!patch_room(s, card, 1, problem)) return false;
-    const DeckPatch& last = s.patch[s.patches - 1];
-    double corner[4][3];
-    for (int c = 0; c < 3; ++c) {
-      corner[0][c] = last.corner[3][c];
-      corner[1][c] = last.corner[2][c];
-    }
-    corner_of(card, 0, corner[2]);
-    corner_of(card, 3, corner[3]);
-    deck_patch_corners(corner, shape == 3 ? 4 : 3, shape == 1, &s.patch[s.patches]);
-    s.patch[s.patches++].card = k;
-    chain = shape;
-    return true;
+    return set_problem(problem, card, kDeckCornersWithoutPatch, -1, 0.0, 0);
   }
   int shape = card.kind == kCardSP ? card.i[1] : -1;  // -1: SM
   if (card.kind == kCardSP && shape == 0) {
@@ -379,7 +368,6 @@ bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k, in
     if (!patch_room(s, card, 1, problem)) return false;
     deck_patch_corners(corner, shape == 3 ? 4 : 3, shape == 1, &s.patch[s.patches]);
     s.patch[s.patches++].card = k;
-    if (shape != 2) chain = shape;
   }
   ++k;
   return true;
@@ -422,12 +410,9 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
     s.card_copies = reinterpret_cast<uint32_t*>(s.copy_region.base);
     std::memset(s.card_copies, 0, static_cast<size_t>(count) * sizeof(uint32_t));
   }
-  int chain = 0;
   for (long k = 0; k < count; ++k) {
     const DeckCard& card = cards[k];
     bool ok = true;
-    int chain_before = chain;
-    chain = 0;
     switch (card.kind) {
       case kCardGW:
       case kCardGA:
@@ -452,18 +437,16 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
       case kCardSP:
       case kCardSM:
       case kCardSC:
-        chain = chain_before;
-        ok = patch_card(s, cards, count, k, chain, problem);
+        ok = patch_card(s, cards, count, k, problem);
         break;
       case kCardGE:
         s.ground = card.i[0];
         s.ge_card = k;
-        if (s.ground != 0 && !check_ground(s, card, problem)) return false;
+        if (s.ground == 1 && !check_ground(s, card, problem)) return false;
         return true;
       case kCardCM:
       case kCardCE:
       case kCardSY:
-        chain = chain_before;
         break;
       default:
         break;
