@@ -273,8 +273,7 @@ struct ReadState {
   bool geometry_ended;  // GE read, or its absence already said
 };
 
-static void read_card(DeckReading& reading, ReadState& state, const CardLine& line,
-                      int full_length) {
+static void read_card(DeckReading& reading, ReadState& state, const CardLine& line) {
   if (line.length < 2 || line.text[0] == ' ' || line.text[0] == '\t') {
     add_line_problem(reading, kDeckNoMnemonic, line, 1, nullptr);
     return;
@@ -309,13 +308,13 @@ static void read_card(DeckReading& reading, ReadState& state, const CardLine& li
   card.kind = mnemonic->kind;
   memcpy(card.mnemonic, mnemonic->name, 3);
   card.text_offset = line.offset;
-  card.text_length = static_cast<uint32_t>(full_length);
+  card.text_length = static_cast<uint32_t>(line.length);
   if (comment) {
     // A comment's words, as the deck has them, quote marks and all.
     int at = 2;
-    while (at < full_length && (line.text[at] == ' ' || line.text[at] == '\t')) ++at;
+    while (at < line.length && (line.text[at] == ' ' || line.text[at] == '\t')) ++at;
     card.text_offset = line.offset + static_cast<uint64_t>(at);
-    card.text_length = static_cast<uint32_t>(full_length - at);
+    card.text_length = static_cast<uint32_t>(line.length - at);
   } else if (mnemonic->kind != kCardSY) {
     if (mnemonic->geometry) {
       if (state.geometry_ended) {
@@ -350,6 +349,19 @@ bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
     line.offset = at;
     line.number = number;
     uint64_t length = end - at;
+    // The dialect's comments run from a quote mark to the line's end; a
+    // CM or CE keeps its words whole.
+    bool comment_card = length >= 2 && upper(line.text[0]) == 'C' &&
+                        (upper(line.text[1]) == 'M' || upper(line.text[1]) == 'E');
+    if (!comment_card) {
+      const void* quote = memchr(line.text, '\'', length);
+      if (quote != nullptr) length = static_cast<uint64_t>(static_cast<const char*>(quote) - line.text);
+    }
+    // Blanks past the last column are harmless: the solver reads them as
+    // a blank line. Anything else there it reads as another card.
+    while (length > 0 && (line.text[length - 1] == ' ' || line.text[length - 1] == '\t')) {
+      --length;
+    }
     if (length > static_cast<uint64_t>(kDeckColumnMax)) {
       DeckProblem problem = make_problem(kDeckLongLine, number, kDeckColumnMax + 1);
       problem.number = static_cast<int64_t>(length);
@@ -357,22 +369,11 @@ bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
       length = kDeckColumnMax;  // the rest is said once, not read as fields
     }
     line.length = static_cast<int>(length);
-    int full_length = line.length;
-    // The dialect's comments run from a quote mark to the line's end; a
-    // CM or CE keeps its words whole.
-    bool comment_card = line.length >= 2 && (upper(line.text[0]) == 'C') &&
-                        (upper(line.text[1]) == 'M' || upper(line.text[1]) == 'E');
-    if (!comment_card) {
-      const void* quote = memchr(line.text, '\'', static_cast<size_t>(line.length));
-      if (quote != nullptr) line.length = static_cast<int>(static_cast<const char*>(quote) - line.text);
-    }
-    int visible = line.length;
-    while (visible > 0 && (line.text[visible - 1] == ' ' || line.text[visible - 1] == '\t')) {
-      --visible;
-    }
     bool blank = true;
-    for (int k = 0; k < visible && blank; ++k) blank = line.text[k] == ' ' || line.text[k] == '\t';
-    if (!blank) read_card(reading, state, line, comment_card ? full_length : visible);
+    for (int k = 0; k < line.length && blank; ++k) {
+      blank = line.text[k] == ' ' || line.text[k] == '\t';
+    }
+    if (!blank) read_card(reading, state, line);
     at = next;
   }
   if (!state.geometry_ended) {

@@ -7,7 +7,20 @@
 #include "deck/symbol_table.h"
 
 // A field's text worked out to its value: a number, or in the SY dialect
-// an expression of numbers, symbols, units and gauges.
+// an expression of numbers, symbols, units and gauges, in double
+// precision:
+//   sum     = product { ('+' | '-') product }
+//   product = unary { ('*' | '/') unary }
+//   unary   = ('+' | '-') unary | power
+//   power   = primary [ '^' unary ]        (-2^2 is -4; 2^3^2 is 512)
+//   primary = number [unit] | '#' number | name | name '(' sum ')'
+//           | '(' sum ')'
+// Blanks and tabs between the parts are skipped. A name is the deck's
+// symbol, else a unit as a bare multiplier, else pi. Trigonometry is in
+// degrees (atn gives degrees), log is natural, sqr is the square root,
+// int keeps the integer part toward zero. '#N' is the radius in metres of
+// an N-gauge wire. Division by zero and any value that is not finite are
+// refused where the operand or function starts.
 struct Evaluation {
   double value;
   // Why there is none, where it starts, and the name it is about.

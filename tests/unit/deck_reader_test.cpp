@@ -165,6 +165,11 @@ TEST(DeckReader, TheSolversColumnsAndNoMore) {
   EXPECT_EQ(r->reading->problems[0].kind, kDeckLongLine);
   EXPECT_EQ(r->reading->problems[0].column, 133);
   EXPECT_EQ(r->reading->problems[0].number, 133);
+  // Blanks past the last column the solver reads as a blank line, and the
+  // dialect's comment is no part of the card.
+  r = read_deck(fits + "     \n" + fits + " ' a comment past the last column\nGE 0\n" PROGRAM);
+  EXPECT_TRUE(r->clean);
+  EXPECT_EQ(r->reading->card_count, 5);
 }
 
 TEST(DeckReader, TheDialectsSymbolsUnitsAndComments) {
@@ -277,36 +282,41 @@ TEST(DeckReader, MnemonicTableHasEveryCardOnce) {
   EXPECT_EQ(card_mnemonic('Q', 'Q'), nullptr);
 }
 
-std::string said(const char* name, const char* deck) {
-  auto r = read_deck(deck);
-  EXPECT_GE(r->reading->problem_count, 1) << deck;
-  Line line;
-  line_start(line, kLineMax);
-  put_deck_problem(line, name, r->reading->problems[0]);
-  return std::string(line.data, line.length);
-}
+struct WordsCase {
+  const char* name;
+  const char* deck;
+  const char* want;
+};
+
+const WordsCase kWords[] = {
+    {"d.nec", "GW 1 5.7 0 0 -1 0 0 1 .001\nGE 0\n",
+     "d.nec:1:7: error: GW field I2 is an integer, and the solver refuses its '.' there"},
+    {"my deck.nec", WIRE "GE 0\nFR 0 1 0 0 300 0 0 0 0 len\n",
+     "'my deck.nec':3:24: error: undefined symbol 'len': no SY card before this one defines "
+     "it"},
+    {"d.nec", "GF 0\nGE 0\n",
+     "d.nec:1:1: error: GF reads a structure the solver saved to a file, which this program "
+     "cannot see"},
+    {"d.nec", WIRE "GE 0\nLD 0 1 5/2 0 1 0 0\n",
+     "d.nec:3:8: error: LD field I3 is an integer, but its value is 2.5, not a whole number"},
+    {"d.nec", "GW 1 5 0 0 -1 0 0 1 2*\nGE 0\n",
+     "d.nec:1:23: error: expected a number, a symbol, a function or '(' here, found the "
+     "field's end"},
+    {"d.nec", "GW 1 5 0 0 -1 0 0 1 sinh(1)\nGE 0\n",
+     "d.nec:1:21: error: unknown function 'sinh'; the functions are sqr sqrt sin cos tan atn "
+     "log log10 exp abs int"},
+    {"d.nec", WIRE, "d.nec:2:1: error: the deck ends before a GE card ends its geometry"},
+};
 
 TEST(DeckProblemText, SaysWhereWhatAndWhy) {
-  EXPECT_EQ(said("d.nec", "GW 1 5.7 0 0 -1 0 0 1 .001\nGE 0\n"),
-            "d.nec:1:7: error: GW field I2 is an integer, and the solver refuses its '.' "
-            "there");
-  EXPECT_EQ(said("my deck.nec", WIRE "GE 0\nFR 0 1 0 0 300 0 0 0 0 len\n"),
-            "'my deck.nec':3:24: error: undefined symbol 'len': no SY card before this one "
-            "defines it");
-  EXPECT_EQ(said("d.nec", "GF 0\nGE 0\n"),
-            "d.nec:1:1: error: GF reads a structure the solver saved to a file, which this "
-            "program cannot see");
-  EXPECT_EQ(said("d.nec", WIRE "GE 0\nLD 0 1 5/2 0 1 0 0\n"),
-            "d.nec:3:8: error: LD field I3 is an integer, but its value is 2.5, not a whole "
-            "number");
-  EXPECT_EQ(said("d.nec", "GW 1 5 0 0 -1 0 0 1 2*\nGE 0\n"),
-            "d.nec:1:23: error: expected a number, a symbol, a function or '(' here, found "
-            "the field's end");
-  EXPECT_EQ(said("d.nec", "GW 1 5 0 0 -1 0 0 1 sinh(1)\nGE 0\n"),
-            "d.nec:1:21: error: unknown function 'sinh'; the functions are sqr sqrt sin cos "
-            "tan atn log log10 exp abs int");
-  EXPECT_EQ(said("d.nec", WIRE),
-            "d.nec:2:1: error: the deck ends before a GE card ends its geometry");
+  for (const WordsCase& c : kWords) {
+    auto r = read_deck(c.deck);
+    ASSERT_GE(r->reading->problem_count, 1) << c.deck;
+    Line line;
+    line_start(line, kLineMax);
+    put_deck_problem(line, c.name, r->reading->problems[0]);
+    EXPECT_EQ(std::string(line.data, line.length), c.want);
+  }
 }
 
 }  // namespace
