@@ -203,14 +203,14 @@ else
   echo "skipped the picture: rsvg-convert is not installed"
 fi
 
-# --join joins what the solver connects: segment ends of two wires apart
-# by at most 1e-3 of the shorter segment (|dx| + |dy| + |dz|). A wire along
-# x from the origin, and one from near its end (or its middle) up along z:
-# in segments of 0.5 (a reach of 5e-4), met exactly, 1e-4 apart (joined,
-# though not the same point), 1e-3 apart (not joined); and the second
-# wire's end 2e-4 from the middle node of a first wire of 1-long
-# segments (a junction there). Points: vtk's POINTS and msh's nodes, 6
-# without --join.
+# --join joins what the solver connects: the end of a segment and an end
+# of another within 1e-3 of the first one's length (|dx| + |dy| + |dz|).
+# A wire along x from the origin, and one from near its end (or its
+# middle) up along z: in segments of 0.5 (a reach of 5e-4), met exactly,
+# 1e-4 apart (joined, though not the same point), 1e-3 apart (not
+# joined); and the second wire's end 2e-4 from the middle node of a first
+# wire of 1-long segments (a junction there). Points: vtk's POINTS and
+# msh's nodes, 6 without --join.
 join_case() {
   printf 'GW 1 2 0 0 0 %s 0 0 0.001\nGW 2 2 %s 0 1 0.001\nGE 0\nEN\n' "$1" "$2" >join.nec
   got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
@@ -225,5 +225,13 @@ join_case 1 '1 0 0 1' 5
 join_case 1 '1.0001 0 0 1' 5
 join_case 1 '1.001 0 0 1' 6
 join_case 2 '1 0.0002 0 1' 5
+# A segment of 1 and one of 0.1, 5e-4 apart: within the long one's reach
+# (1e-3), beyond the short one's (1e-4). The solver connects them from the
+# long one's side (its segmentation data: I+ of segment 1 is 2, I- of 2 is
+# 0), and so they are joined: 3 points, 4 without --join.
+printf 'GW 1 1 0 0 0 1 0 0 0.001\nGW 2 1 1.0005 0 0 1.0005 0.1 0 0.0001\nGE 0\nEN\n' >join.nec
+got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+plain=$("$bin" --format=vtk join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+[ "$got" = 3 ] && [ "$plain" = 4 ] || say "--join of a long and a short segment 5e-4 apart: $got points ($plain without)"
 
 exit $fail

@@ -86,13 +86,13 @@ static bool mesh_deck(Run& run, const Deck& deck, Sink& sink, Cells& cells, Stop
   DeckJoin join;
   deck_join_open(join, run.end);
   RecordState first = run.records;
-  DeckJoinCollect collect = {&join, {0, 0, 0}, false};
+  DeckJoinCollect collect = {&join};
   NoCells none;
   if (!deck_mesh(cursor, first, collect, none, stop)) {
     deck_join_close(join);
     return false;
   }
-  deck_join_connect(join);
+  deck_join_connect(join, *deck.structure);
   deck_cursor_start(cursor, *deck.structure);
   DeckJoinSnap<Sink> snap = {&join, &sink, 0};
   bool meshed = deck_mesh(cursor, run.records, snap, cells, stop);
