@@ -90,7 +90,9 @@ static void read_settings(DeckCheck& check) {
         s.ground_flag = card.i[0];
         break;
       case kCardGN:
-        if (card.i[0] != -1) ground_card = true;
+        // The last GN decides: GN -1 is free space.
+        ground_card = true;
+        s.ground = card.i[0] != -1;
         break;
       case kCardEX:
         s.sources++;
@@ -106,7 +108,7 @@ static void read_settings(DeckCheck& check) {
         break;
     }
   }
-  s.ground = s.ground_flag != 0 || ground_card;
+  if (!ground_card) s.ground = s.ground_flag != 0;
   double low = s.frequencies > 0 ? s.low_mhz : kDefaultMhz;
   double high = s.frequencies > 0 ? s.high_mhz : kDefaultMhz;
   check.wave_short = kLightMetresMhz / high;
@@ -311,8 +313,26 @@ static void say_held(DeckCheck& check) {
   close_group(check.said, group);
 }
 
+// What the solver or the dialect refuses: errors, before anything the
+// model makes.
+static void say_problems(DeckCheck& check) {
+  const Deck& deck = *check.deck;
+  if (check.setup.render_problem == nullptr) {
+    if (deck.problem_count > 0) check.said.any_error = true;
+    return;
+  }
+  for (int i = 0; i < deck.problem_count; i++) {
+    const DeckProblem& problem = deck.problems[i];
+    Line line;
+    start_finding(check.said, line, InputPlace{problem.line, problem.column}, true);
+    check.setup.render_problem(line, problem);
+    end_finding(check.said, line);
+  }
+}
+
 int deck_check_finish(DeckCheck& check) {
   end_open_wire(check);
+  say_problems(check);
   const Deck& deck = *check.deck;
   for (long c = 0; c < deck.card_count; c++) {
     const DeckCard& card = deck.cards[c];
@@ -340,12 +360,14 @@ int deck_check_finish(DeckCheck& check) {
   if (searched) {
     deck_ground_rules(check);
     deck_junction_rules(check);
+    deck_parallel_rules(check);
     JointCounts joints = count_joints(check.store);
     check.junctions = joints.junctions;
     check.free_ends = joints.free_ends - std::min(joints.free_ends, check.grounded_ends);
     check.parts = joints.parts;
     check.measured = true;
-  } else {
+  } else if (deck.structure != nullptr) {
+    // Without a structure every tag would look missing.
     deck_target_rules(check, nullptr);
   }
   deck_summary(check);

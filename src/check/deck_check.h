@@ -34,6 +34,10 @@ struct DeckCheckSetup {
   // radius, the wavelength (in metres); 0 where not given.
   ModelLimits limits;
   NeighbourSource neighbours;  // find null: the spatial index
+  // The words of a problem the reader or the geometry found (the deck's
+  // problem text), said as an error at its line and column; null: the
+  // caller has said them.
+  void (*render_problem)(Line& line, const DeckProblem& problem) = nullptr;
 };
 
 // A wire as the check keeps it beside the store: the solver's numbers and
@@ -87,8 +91,8 @@ struct DeckCheck {
   HeldRule* held;
   uint64_t held_count;
   uint64_t held_room;
-  bool held_refused;
-  bool wires_refused;  // memory for the wire table refused: the deck's rules are skipped  // memory for held findings refused: the rest are not said
+  bool held_refused;   // memory for held findings refused: the rest are not said
+  bool wires_refused;  // memory for the wire table refused: the deck's rules are skipped
   // The open wire.
   uint64_t segment_in_wire;  // its segments so far
   double previous_length;
@@ -155,6 +159,8 @@ void deck_target_rules(DeckCheck& check, const uint32_t* junction_segments);
 // The ground's rules (GE, GN) over every segment; the ends the solver
 // connects to the ground.
 void deck_ground_rules(DeckCheck& check);
+// Close parallel wires whose segment junctions do not line up (advice).
+void deck_parallel_rules(DeckCheck& check);
 void deck_summary(DeckCheck& check);
 
 #endif  // WIREMESH_CHECK_DECK_CHECK_H_

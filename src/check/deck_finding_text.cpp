@@ -105,6 +105,11 @@ static void put_ground(Line& line, const Finding& f) {
       put_deck_segments(line, f.wire);
       line_text(line, " reaches z = ");
       put_real(line, f.value);
+      if (f.number == 0) {
+        return line_text(line, ", below the ground plane that GN gives: without GE -1 or 1 "
+                               "the solver runs it through the ground, which models nothing "
+                               "real");
+      }
       return line_text(line, ", below the ground plane: the solver stops (segment extends "
                              "below ground)");
     case kFindingDeckNearGround:
@@ -151,6 +156,16 @@ static void put_ground(Line& line, const Finding& f) {
 }
 
 void render_deck_finding(Line& line, const Finding& f) {
+  if (f.kind == kFindingDeckParallel) {
+    put_deck_segments(line, f.wire);
+    line_text(line, " runs parallel to ");
+    put_deck_segments(line, f.other_wire);
+    line_text(line, ", ");
+    put_real(line, f.value);
+    return line_text(line, " apart, with segment junctions that do not line up (advisory): "
+                           "the NEC-2 user's guide wants the junctions of close parallel wires "
+                           "side by side");
+  }
   if (f.kind <= kFindingDeckCrowdedJunction) return put_junction(line, f);
   if (f.kind <= kFindingDeckSourceUnequal) return put_target(line, f);
   put_ground(line, f);

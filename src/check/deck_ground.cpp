@@ -44,11 +44,16 @@ static bool judge_segment(DeckCheck& check, GroundHeld& held, uint64_t w, uint64
     Finding f = make_finding(kFindingDeckBelowGround, place);
     f.wire = name(check, w, k);
     f.value = low;
-    say_deck_finding(check, f, true);
+    // GE -1 or 1 makes the solver refuse it; a ground that only GN gives
+    // it runs, through the plane.
+    f.number = check.settings.ground_flag != 0 ? 1 : 0;
+    say_deck_finding(check, f, f.number == 1);
     return false;
   }
   int end = end_of(store, low_node);
-  bool touching = end >= 0 && low <= touch;
+  // An end that meets the plane and rises from it (a segment along the
+  // plane is judged by its clearance).
+  bool touching = end >= 0 && low <= touch && high > touch;
   if (touching) {
     Finding f = make_finding(kFindingDeckGroundEnd, place);
     f.wire = name(check, w, k);
@@ -68,8 +73,8 @@ static bool judge_segment(DeckCheck& check, GroundHeld& held, uint64_t w, uint64
       }
     }
   }
-  // Along the ground, or over it closer than the radius (an end that
-  // rises from the ground is not).
+  // Over the ground closer than the radius (an end that rises from the
+  // ground is not).
   double clearance = touching ? high : low;
   if (clearance < radius) {
     Finding f = make_finding(kFindingDeckNearGround, place);

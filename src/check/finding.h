@@ -60,13 +60,14 @@ enum FindingKind : uint8_t {
   kFindingDeckTargetFreeEnd,    // mnemonic: the card
   kFindingDeckTargetJunction,   // number: the segments meeting at its end
   kFindingDeckSourceUnequal,    // value, other: the segments either side
-  kFindingDeckBelowGround,      // value: its lowest z
+  kFindingDeckBelowGround,      // value: its lowest z; number: 1 GE -1 or 1 (an error)
   kFindingDeckNearGround,       // value: its height; other: its radius
   kFindingDeckGroundEnd,        // point: the end
   kFindingDeckGroundGap,        // value: the end's height; other: the segment's length
   kFindingDeckLowHeight,        // value: its height; ratio: in wavelengths
   kFindingDeckGroundField,      // number: GE's second field
   kFindingDeckPatches,          // number: the patches
+  kFindingDeckParallel,         // value: the axes' distance
 };
 
 // A deck's finding kinds come after every description's.

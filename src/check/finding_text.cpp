@@ -319,6 +319,10 @@ static void put_rule(Line& line, const Finding& f) {
     default:  // kFindingRuleStep
       line_text(line, " follow segments of ");
       put_real(line, f.other);
+      if (f.wire.deck) {
+        return line_text(line, " along the wire, a step of more than 5 times: the solver "
+                               "wants segment lengths to change gradually");
+      }
       return line_text(line, " in the span before, a step of more than 5 times: the solver "
                              "wants segment lengths to change gradually");
   }
