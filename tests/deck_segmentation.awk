@@ -41,7 +41,7 @@ function near(d, v, unit) {
 }
 function differ(what) { if (differences++ < 5) print label ": " what }
 BEGIN {
-  split("- - x y z length alpha beta radius I- I I+ tag", name_s, " ")
+  split("- x y z length alpha beta radius I- I I+ tag", name_s, " ")
 }
 END {
   if (their_segments + 0 != our_segments + 0) differ("segments: ours " our_segments + 0 ", nec2c " their_segments + 0)

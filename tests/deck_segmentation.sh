@@ -34,12 +34,14 @@ known_apart=" satellite "
 check() {
   local deck=$1 name
   name=$(basename "$deck")
-  timeout 120 nec2c -i "$deck" -o "$work/nec.out" >/dev/null 2>&1
+  # The geometry cards and EN: nec2c prints the structure and solves nothing.
+  awk '{ print } toupper(substr($0, 1, 2)) == "GE" { exit }' "$deck" >"$work/geometry.nec"
+  echo EN >>"$work/geometry.nec"
+  timeout 120 nec2c -i "$work/geometry.nec" -o "$work/nec.out" >/dev/null 2>&1
   "$tool" "$deck" >"$work/ours" 2>&1
   local ours=$?
   checked=$((checked + 1))
-  # nec2c stops at a geometry it refuses; a program card it does not know
-  # stops it only after the segmentation data.
+  # nec2c stops at a geometry it refuses.
   if grep -q "GEOMETRY DATA ERROR\|SEGMENT DATA ERROR\|NO SEGMENT HAS AN ITAG\|GEOMETRY DATA CARD ERROR" "$work/nec.out" ||
      ! grep -q "SEGMENTATION DATA\|SURFACE PATCH DATA" "$work/nec.out"; then
     if [ "$ours" -ne 1 ]; then
@@ -76,6 +78,24 @@ made gw <<EOF
 CE
 GW 1 7 0 0 0 0.3 0.7 1.1 0.002
 GW 2 3 0.3 0.7 1.1 -1 0.2 0.4 0.001
+$end_cards
+EOF
+# Large coordinates show each angle's constant in nec2c's printed digits.
+made large <<EOF
+CE
+GA 1 7 10000 -37.3 311.7 0.001
+GW 2 3 10000 20000 -3000 -7000 1234 5678 0.01
+GH 3 7 1 100000.3 10000 10000 10000 10000 0.001
+GM 10 2 33.3 -71.7 12.9 1000 -2000 3000 0
+GR 100 7
+$end_cards
+EOF
+made large_far <<EOF
+CE
+GW 1 1 1000000 0 0 1000000 1000 0 0.01
+GA 2 7 1000000 -37.3 311.7 0.001
+GM 10 1 33.3 -71.7 12.9 0 0 0 0
+GR 100 7
 $end_cards
 EOF
 made gm_copies_start_tag <<EOF
