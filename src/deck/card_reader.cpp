@@ -1,5 +1,6 @@
 #include "deck/card_reader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "deck/expression.h"
@@ -153,6 +154,8 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
                        int end, int place, bool integer, int slot) {
   Evaluation evaluation;
   int column = start + 1;
+  // The field's place is kept even when its value is refused.
+  (integer ? card.column_i : card.column_f)[slot] = column;
   if (!expression_evaluate(line.text + start, static_cast<size_t>(end - start), column,
                            reading.symbols, &evaluation)) {
     DeckProblem problem = make_problem(evaluation.problem, line.number, evaluation.column);
@@ -173,8 +176,7 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
       deck_add_problem(reading, problem);
       return;
     }
-    if (!(v == static_cast<double>(static_cast<long long>(v))) || v > 2147483647.0 ||
-        v < -2147483648.0) {
+    if (v > 2147483647.0 || v < -2147483648.0 || v != std::trunc(v)) {
       DeckProblem problem = make_problem(kDeckNotWhole, line.number, column);
       copy_name(problem, card.mnemonic, 2);
       problem.number = place;
@@ -183,10 +185,8 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
       return;
     }
     card.i[slot] = static_cast<int32_t>(v);
-    card.column_i[slot] = column;
   } else {
     card.f[slot] = evaluation.value;
-    card.column_f[slot] = column;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "deck/deck_problem_text.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "deck/card_reader.h"
@@ -110,9 +111,8 @@ void render_deck_problem(Line& line, const DeckProblem& p) {
       put_field(line, p);
       line_text(line, " is an integer, but its value is ");
       line_general(line, p.value);
-      return line_text(line, p.value == static_cast<double>(static_cast<long long>(p.value))
-                                 ? ", beyond 32 bits"
-                                 : ", not a whole number");
+      return line_text(line, p.value == std::trunc(p.value) ? ", beyond 32 bits"
+                                                            : ", not a whole number");
     case kDeckBadExpression:
       line_text(line, "expected a number, a symbol, a function or '(' here, found ");
       return put_found(line, p.value);

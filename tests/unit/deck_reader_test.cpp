@@ -116,6 +116,8 @@ const ProblemCase kProblems[] = {
      kDeckNotWhole, 1, 6},
     {"an integer past 32 bits", "GW 99999999999 5 0 0 -1 0 0 1 .001\nGE 0\n" PROGRAM,
      kDeckNotWhole, 1, 4},
+    {"an expression far past 32 bits", "GW 1 10^300 0 0 -1 0 0 1 .001\nGE 0\n" PROGRAM,
+     kDeckNotWhole, 1, 6},
     {"unknown card", WIRE "QQ 1\nGE 0\n" PROGRAM, kDeckUnknownCard, 2, 1},
     {"unknown card after GE", WIRE "GE 0\nQQ 1\n" PROGRAM, kDeckUnknownCard, 3, 1},
     {"a card after a blank", "  GW 1 5 0 0 -1 0 0 1 .001\nGE 0\n" PROGRAM, kDeckNoMnemonic, 1,
