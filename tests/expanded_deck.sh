@@ -9,8 +9,11 @@
 # digit. A unit is allowed because the deck's copies are worked out by
 # this program, whose rounding in the last bits is not nec2c's: a value
 # that lies within those bits of a printed half unit (0.00375 printed to 4
-# places) rounds either way. For the same reason a printed -0 is 0, and an
-# angle of -180 degrees is 180. The decks that agree only so are counted.
+# places) rounds either way. For the same reason a printed -0 is 0, an
+# angle of -180 degrees is 180, and a segment's azimuth (beta) is not
+# compared where its elevation (alpha) is 90 degrees either way: it is
+# then the angle of x and y that are 0 but for those bits. The decks that
+# agree only so are counted.
 # The expanded deck must also hold only cards a solver without GM, GR,
 # GX, GS, GC, GA, GH, SM or SY reads, fit 132 columns, and have GE with
 # its one field.
@@ -67,12 +70,14 @@ within_unit() {
          return (10 ^ -(length(m) - d)) * (t ~ /[eE]/ ? 10 ^ substr(t, index(toupper(t), "E") + 1) : 1)
        }
        NR == FNR { want[FNR] = $0; lines = FNR; next }
+       /^==/ { segments = /SEGMENTATION/ }
        {
          if (!(FNR in want)) { print "extra line: " $0; bad++; next }
          n = split(want[FNR], w, " ")
          if (n != NF) { print "< " want[FNR]; print "> " $0; bad++; next }
          for (i = 1; i <= NF; i++) {
            if (w[i] == $i) continue
+           if (segments && i == 7 && (w[6] == "90.0000" || w[6] == "-90.0000") && w[6] == $6) continue
            u = unit(w[i])
            a = w[i] + 0; b = $i + 0
            if (u > 0 && unit($i) == u && (a - b <= 1.0001 * u && b - a <= 1.0001 * u ||
