@@ -198,7 +198,9 @@ if command -v rsvg-convert >/dev/null 2>&1; then
     [ "$(head -c 8 small.png | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
     say "rsvg-convert did not draw small.svg: $(cat log)"
   fi
-  grep -q '2 wires, 7 nodes, 5 segments' small.svg || say "small.svg does not count 2 wires, 7 nodes, 5 segments"
+  # A deck numbers its nodes from 1: the title says nothing of another start.
+  grep -q '>2 wires, 7 nodes, 5 segments</text>' small.svg ||
+    say "small.svg's title does not count 2 wires, 7 nodes, 5 segments alone"
 else
   echo "skipped the picture: rsvg-convert is not installed"
 fi

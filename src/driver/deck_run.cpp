@@ -241,8 +241,25 @@ static int check_problems(Run& run, const DeckProblem* problems, int count, long
 // The reader's cards, then the structure the geometry cards build: what a
 // run of the deck needs before it meshes. The text, the card table and the
 // structure's tables are the run's regions, given back when it ends.
-int deck_run(Run& run) {
+// A problem of the deck: its check's errors, or a report or export run's
+// refusal.
+static int deck_refused(Run& run, const DeckProblem* problems, int count, long more) {
+  if (run.options->check) return check_problems(run, problems, count, more);
+  return refuse_problem(run, problems[0]);
+}
+
+// The built deck's run: its check, its strict run, or the format's.
+static int built_deck_run(Run& run, const Deck& deck) {
   const RunOptions& options = *run.options;
+  if (options.check) return check_deck(run, deck, run.out);
+  if (options.strict) return strict_deck(run, deck);
+  return options.format->deck(run, deck);
+}
+
+int deck_run(Run& run) {
+  // A deck has no header: its nodes are numbered from 1, and the sinks
+  // are told so.
+  run.header = Header{0, InputPlace{0, 0}, 1};
   ScratchRegion text;
   uint64_t size = 0;
   read_deck_text(run, text, &size);
@@ -251,29 +268,19 @@ int deck_run(Run& run) {
   DeckReading reading;
   deck_reading_start(reading, card_region);
   deck_read(reading, text.base, size);
-  if (reading.problem_count > 0) {
-    if (options.check) {
-      return check_problems(run, reading.problems, reading.problem_count, reading.problems_more);
-    }
-    return refuse_problem(run, reading.problems[0]);
-  }
   DeckStructure structure;
   deck_structure_open(structure, run.end);
   DeckProblem problem;
-  if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
-    if (options.check) return check_problems(run, &problem, 1, 0);
-    return refuse_problem(run, problem);
-  }
-  Deck deck = {options.input_name, text.base,         size,
-               reading.cards,      reading.card_count, reading.geometry_cards,
-               reading.problems,   reading.problem_count, &structure};
   int status;
-  if (options.check) {
-    status = check_deck(run, deck, run.out);
-  } else if (options.strict) {
-    status = strict_deck(run, deck);
+  if (reading.problem_count > 0) {
+    status = deck_refused(run, reading.problems, reading.problem_count, reading.problems_more);
+  } else if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
+    status = deck_refused(run, &problem, 1, 0);
   } else {
-    status = options.format->deck(run, deck);
+    Deck deck = {run.options->input_name, text.base,         size,
+                 reading.cards,           reading.card_count, reading.geometry_cards,
+                 reading.problems,        reading.problem_count, &structure};
+    status = built_deck_run(run, deck);
   }
   deck_structure_close(structure);
   scratch_close(card_region);
