@@ -58,15 +58,20 @@ uint64_t slot(int64_t ix, int64_t iy, int64_t iz, uint64_t mask) {
 // order, as 2 j + f; kNone when it is free.
 uint64_t search(const DeckConnections& c, const Grid& grid, uint64_t i, int e, double tolerance) {
   const double* p = c.end[i][e];
-  int64_t ix = cell_index(p[0], grid.cell), iy = cell_index(p[1], grid.cell),
-          iz = cell_index(p[2], grid.cell);
+  // The cells the tolerance's box touches: at most two along each axis,
+  // as no tolerance is larger than a cell.
+  int64_t low[3], high[3];
+  for (int a = 0; a < 3; ++a) {
+    low[a] = cell_index(p[a] - tolerance, grid.cell);
+    high[a] = cell_index(p[a] + tolerance, grid.cell);
+  }
   uint64_t n = c.segments;
   uint64_t best = kNone;
   uint64_t best_order = kNone;
-  for (int dx = -1; dx <= 1; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dz = -1; dz <= 1; ++dz) {
-        uint64_t s = slot(ix + dx, iy + dy, iz + dz, grid.mask);
+  for (int64_t x = low[0]; x <= high[0]; ++x) {
+    for (int64_t y = low[1]; y <= high[1]; ++y) {
+      for (int64_t z = low[2]; z <= high[2]; ++z) {
+        uint64_t s = slot(x, y, z, grid.mask);
         for (uint64_t k = grid.head[s]; k != kNone; k = grid.next[k]) {
           uint64_t j = k >> 1;
           if (j == i) continue;

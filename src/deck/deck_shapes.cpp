@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr double kDegree = kSolverDegree;
+// GA's degrees are the solver's true ones (a large arc shows it); its
+// helix turns by the ten-digit pi of deck_transform.h.
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 void set3(double* out, double x, double y, double z) {
   out[0] = x;

@@ -5,7 +5,10 @@
 //   P number x y z nx ny nz area                          (one a patch)
 //   J end end ...   (junctions: +n for end 2 of segment n, -n for end 1)
 // or one line "problem KIND line column number" and status 1 when the
-// reader or the geometry refuses the deck.
+// reader or the geometry refuses the deck. With --totals first, only the
+// counts: wires, segments, patches, junctions, and a sum over every
+// segment's ends (the walk and the connections done, nothing printed per
+// segment), for timing a large deck.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,14 +35,16 @@ void print_problem(const DeckProblem& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: deck_segments DECK\n");
+  bool totals = argc == 3 && std::strcmp(argv[1], "--totals") == 0;
+  if (argc != 2 && !totals) {
+    std::fprintf(stderr, "usage: deck_segments [--totals] DECK\n");
     return 2;
   }
-  int fd = open(argv[1], O_RDONLY);
+  const char* path = argv[argc - 1];
+  int fd = open(path, O_RDONLY);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) {
-    std::perror(argv[1]);
+    std::perror(path);
     return 2;
   }
   RunEnd end;
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
   }
   close(fd);
   if (text == nullptr || got != st.st_size) {
-    std::fprintf(stderr, "%s: cannot read\n", argv[1]);
+    std::fprintf(stderr, "%s: cannot read\n", path);
     return 2;
   }
   ScratchRegion card_region;
@@ -83,6 +88,24 @@ int main(int argc, char** argv) {
   deck_cursor_start(cursor, structure);
   DeckWire wire;
   uint64_t i = 0;
+  if (totals) {
+    double sum = 0.0;
+    while (deck_next_wire(cursor, &wire)) {
+      DeckPiece piece;
+      while (deck_next_piece(cursor, &piece)) {
+        for (int32_t j = 0; j < piece.segments; ++j, ++i) {
+          double a[3], b[3];
+          deck_segment_ends(piece, j, a, b);
+          sum += a[0] + b[1] + connections.end[i][1][2];
+        }
+      }
+    }
+    std::printf("wires %llu segments %llu patches %ld junctions %llu sum %.6g\n",
+                static_cast<unsigned long long>(deck_wire_count(structure)),
+                static_cast<unsigned long long>(i), deck_patch_count(structure),
+                static_cast<unsigned long long>(connections.junctions), sum);
+    return 0;
+  }
   while (deck_next_wire(cursor, &wire)) {
     DeckPiece piece;
     while (deck_next_piece(cursor, &piece)) {
