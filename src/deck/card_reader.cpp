@@ -66,6 +66,8 @@ const CardMnemonic* card_mnemonic(char first, char second) {
 static void reading_clear(DeckReading& reading) {
   reading.card_count = 0;
   reading.geometry_cards = 0;
+  reading.structures = 1;
+  reading.structure_end = -1;
   reading.cards_full = false;
   reading.problem_count = 0;
   reading.problems_more = 0;
@@ -327,11 +329,19 @@ static void read_card(DeckReading& reading, ReadState& state, const CardLine& li
     }
     read_fields(reading, card, line, 2, mnemonic->geometry);
   }
-  bool geometry_part = mnemonic->geometry && !state.geometry_ended;
+  bool geometry_part = mnemonic->geometry && !state.geometry_ended && reading.structures == 1;
   if (mnemonic->kind == kCardGE) state.geometry_ended = true;
   if (mnemonic->kind == kCardEN) state.section = kEnded;
-  if (!keep_card(reading, card)) return;
-  if (geometry_part) reading.geometry_cards = reading.card_count;
+  bool kept = keep_card(reading, card);
+  if (kept && geometry_part) reading.geometry_cards = reading.card_count;
+  if (mnemonic->name[0] == 'N' && mnemonic->name[1] == 'X') {
+    // The next structure: its own comments, geometry and program cards
+    // follow, read by the same rules.
+    if (reading.structures == 1) reading.structure_end = reading.card_count - (kept ? 1 : 0);
+    ++reading.structures;
+    state.section = kOpening;
+    state.geometry_ended = false;
+  }
 }
 
 bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
@@ -379,7 +389,8 @@ bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
   if (!state.geometry_ended) {
     DeckProblem problem = make_problem(kDeckNoGeometryEnd, number + 1, 1);
     deck_add_problem(reading, problem);
-    reading.geometry_cards = reading.card_count;
+    if (reading.structures == 1) reading.geometry_cards = reading.card_count;
   }
+  if (reading.structure_end < 0) reading.structure_end = reading.card_count;
   return reading.problem_count == 0;
 }

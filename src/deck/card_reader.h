@@ -41,7 +41,9 @@ struct ScratchRegion;
 //   them, or a card after CM with no CE between, is refused;
 // - every geometry card stands before GE and every program card after it;
 //   a program card before any GE is refused once, and so is a deck with
-//   no GE. The reading ends at EN, past which the solver reads nothing.
+//   no GE. After NX, the next structure's comments, geometry and program
+//   cards follow, by the same rules. The reading ends at EN, past which
+//   the solver reads nothing.
 // The dialect adds SY cards (anywhere in the deck; a symbol is known from
 // its definition on), lower-case mnemonics, comments from a quote mark to
 // the line's end (a CM or CE keeps its words whole) and expressions
@@ -78,6 +80,10 @@ struct DeckReading {
   long card_count;
   long card_room;
   long geometry_cards;  // cards up to and with GE, or all when there is none
+  // NX starts another structure, read by the same rules: the first one's
+  // cards are those before structure_end (its NX, or the table's end).
+  int structures;
+  long structure_end;
   bool cards_full;      // a fixed table, or a region that could not grow
   DeckProblem problems[kDeckProblemMax];
   int problem_count;     // at most kDeckProblemMax

@@ -226,6 +226,25 @@ TEST(DeckReader, ASymbolIsKnownOnlyAfterItsDefinition) {
   EXPECT_EQ(d.cards[2].f[2], -1);
 }
 
+TEST(DeckReader, NextStructureReadByTheSameRules) {
+  auto r = read_deck("CM a\nCE\n" WIRE "GE 0\nXQ\nNX\nCM b\nCE\nGW 1 7 0 0 -1 0 0 1 .001\nGE 0\n"
+                     "XQ\nEN\n");
+  const DeckReading& d = *r->reading;
+  EXPECT_TRUE(r->clean);
+  EXPECT_EQ(d.structures, 2);
+  EXPECT_EQ(d.geometry_cards, 4);
+  EXPECT_EQ(d.structure_end, 5);  // the NX
+  EXPECT_EQ(d.card_count, 12);
+  EXPECT_EQ(d.cards[8].i[1], 7);
+  // As the solver has it: NX then EN leaves the next structure with no
+  // geometry.
+  r = read_deck(WIRE "GE 0\nXQ\nNX\nEN\n");
+  ASSERT_EQ(r->reading->problem_count, 1);
+  EXPECT_EQ(r->reading->problems[0].kind, kDeckNoGeometryEnd);
+  EXPECT_EQ(r->reading->problems[0].line, 5);
+  EXPECT_EQ(r->reading->geometry_cards, 2);
+}
+
 TEST(DeckReader, KeepsReadingAndCountsPastTheFirstProblems) {
   std::string deck = WIRE;
   for (int k = 0; k < kDeckProblemMax + 6; ++k) deck += "QQ 1\n";
