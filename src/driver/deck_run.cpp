@@ -277,8 +277,10 @@ int deck_run(Run& run) {
   } else if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
     status = deck_refused(run, &problem, 1, 0);
   } else {
+    // After NX the deck goes on with another structure, which the solver
+    // runs on its own: a run takes the first one's cards.
     Deck deck = {run.options->input_name, text.base,         size,
-                 reading.cards,           reading.card_count, reading.geometry_cards,
+                 reading.cards,           reading.structure_end, reading.geometry_cards,
                  reading.problems,        reading.problem_count, &structure};
     status = built_deck_run(run, deck);
   }
