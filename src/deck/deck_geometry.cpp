@@ -1,5 +1,6 @@
 #include "deck/deck_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -216,6 +217,86 @@ bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* pro
   return true;
 }
 
+// At GE: every segment end within the solver's tolerance of a patch's
+// centre connects to it, and the patch is split in four in its place
+// (later patches renumbered). The patches are searched in the order of
+// their centres' x, so the search is not one of every pair.
+bool connect_patches(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  long p = s.patches;
+  size_t order_bytes = static_cast<size_t>(p) * sizeof(long);
+  if (!scratch_grow(s.copy_region, order_bytes + static_cast<size_t>(p))) {
+    return set_problem(problem, card, kDeckTooLarge, -1, 0.0, p);
+  }
+  long* order = reinterpret_cast<long*>(s.copy_region.base);
+  uint8_t* split = reinterpret_cast<uint8_t*>(s.copy_region.base + order_bytes);
+  s.card_copies = nullptr;  // their region serves here now
+  for (long k = 0; k < p; ++k) {
+    order[k] = k;
+    split[k] = 0;
+  }
+  const DeckPatch* patch = s.patch;
+  std::sort(order, order + p,
+            [patch](long a, long b) { return patch[a].centre[0] < patch[b].centre[0]; });
+  long links = 0;
+  for (uint64_t i = 0; i < s.wires; ++i) {
+    const DeckWireEntry& w = s.wire[i];
+    uint64_t number = w.first_segment;
+    int32_t pieces = deck_shape_pieces(w.shape, w.segments);
+    for (int32_t k = 0; k < pieces; ++k) {
+      DeckPiece piece;
+      wire_piece(s, w, k, &piece);
+      for (int32_t j = 0; j < piece.segments; ++j, ++number) {
+        double end[2][3];
+        deck_segment_ends(piece, j, end[0], end[1]);
+        double tolerance = kEndTolerance * distance(end[0], end[1]);
+        for (int e = 0; e < 2; ++e) {
+          const double* q = end[e];
+          long lo = std::lower_bound(order, order + p, q[0] - tolerance,
+                                     [patch](long a, double x) { return patch[a].centre[0] < x; }) -
+                    order;
+          for (long m = lo; m < p && patch[order[m]].centre[0] <= q[0] + tolerance; ++m) {
+            const double* c = patch[order[m]].centre;
+            double sep = std::fabs(q[0] - c[0]) + std::fabs(q[1] - c[1]) + std::fabs(q[2] - c[2]);
+            if (sep > tolerance) continue;
+            if (!scratch_grow(s.link_region, static_cast<size_t>(links + 1) * sizeof(DeckPatchLink) + 4096)) {
+              return set_problem(problem, card, kDeckTooLarge, -1, 0.0, links);
+            }
+            s.patch_link = reinterpret_cast<DeckPatchLink*>(s.link_region.base);
+            s.patch_link[links].segment = number;
+            s.patch_link[links].end = e;
+            s.patch_link[links].patch = static_cast<int32_t>(order[m]);  // renumbered below
+            ++links;
+            split[order[m]] = 1;
+            break;
+          }
+        }
+      }
+    }
+  }
+  s.patch_links = links;
+  if (links == 0) return true;
+  // Each patch's new number, in order[], and the quarters in place.
+  long added = 0;
+  for (long k = 0; k < p; ++k) {
+    order[k] = k + added;
+    if (split[k]) added += 3;
+  }
+  if (!patch_room(s, card, p + added, problem)) return false;
+  for (long k = p - 1; k >= 0; --k) {
+    DeckPatch original = s.patch[k];
+    if (!split[k]) {
+      s.patch[order[k]] = original;
+      continue;
+    }
+    for (int q = 0; q < 4; ++q) deck_patch_quarter(original, q, &s.patch[order[k] + q]);
+  }
+  s.patches = p + added;
+  for (long l = 0; l < links; ++l) {
+    s.patch_link[l].patch = static_cast<int32_t>(order[s.patch_link[l].patch] + 1);
+  }
+  return true;
+}
+
 bool wire_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
                DeckProblem* problem) {
   const DeckCard& card = cards[k];
@@ -380,6 +461,7 @@ void deck_structure_open(DeckStructure& structure, RunEnd& end) {
   scratch_open(structure.wire_region, 0, end);
   scratch_open(structure.copy_region, 0, end);
   scratch_open(structure.patch_region, 0, end);
+  scratch_open(structure.link_region, 0, end);
   structure.ge_card = -1;
 }
 
@@ -387,6 +469,8 @@ void deck_structure_close(DeckStructure& structure) {
   scratch_close(structure.wire_region);
   scratch_close(structure.copy_region);
   scratch_close(structure.patch_region);
+  scratch_close(structure.link_region);
+  structure.patch_link = nullptr;
   structure.wire = nullptr;
   structure.card_copies = nullptr;
   structure.patch = nullptr;
@@ -400,6 +484,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
   s.wires = 0;
   s.segments = 0;
   s.patches = 0;
+  s.patch_links = 0;
   s.ground = 0;
   s.ge_card = -1;
   if (problem != nullptr) problem->kind = kDeckProblemNone;
@@ -443,7 +528,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
         s.ground = card.i[0];
         s.ge_card = k;
         if (s.ground == 1 && !check_ground(s, card, problem)) return false;
-        return true;
+        return s.patches == 0 || s.wires == 0 || connect_patches(s, card, problem);
       case kCardCM:
       case kCardCE:
       case kCardSY:
