@@ -89,27 +89,38 @@ void add_wire(DeckStructure& s, long card, DeckWireShape shape, int32_t tag, int
   s.segments += static_cast<uint64_t>(segments);
 }
 
-// A copy of wire `from` moved by map, its tag increased (tag 0 stays 0).
-void copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int32_t increment) {
+// A tag raised by a copy's increment (tag 0 stays 0); false past the
+// solver's integers.
+bool raise_tag(int32_t& tag, int64_t increment) {
+  if (tag == 0) return true;
+  int64_t raised = tag + increment;
+  if (raised > INT32_MAX || raised < INT32_MIN) return false;
+  tag = static_cast<int32_t>(raised);
+  return true;
+}
+
+// A copy of wire `from` moved by map, its tag increased.
+bool copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int64_t increment) {
   DeckWireEntry& w = s.wire[s.wires];
   w = s.wire[from];
   deck_map_compose(map, w.m, w.t);
-  if (w.tag != 0) w.tag += increment;
+  if (!raise_tag(w.tag, increment)) return false;
   w.first_segment = s.segments + 1;
   w.copy = ++s.card_copies[w.card];
   s.segments += static_cast<uint64_t>(w.segments);
   ++s.wires;
+  return true;
 }
 
-void move_wire(DeckWireEntry& w, const DeckMap& map, int32_t increment) {
+bool move_wire(DeckWireEntry& w, const DeckMap& map, int64_t increment) {
   deck_map_compose(map, w.m, w.t);
-  if (w.tag != 0) w.tag += increment;
+  return raise_tag(w.tag, increment);
 }
 
 // `repeats` copies of wires [begin, wires) and of every patch, each made
 // from the one before by map.
 bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long repeats,
-                    const DeckMap& map, int32_t increment, DeckProblem* problem) {
+                    const DeckMap& map, int64_t increment, DeckProblem* problem) {
   uint64_t from = begin;
   uint64_t end = s.wires;
   long patch_from = 0;
@@ -123,7 +134,11 @@ bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long
                          static_cast<int64_t>(s.segments + added));
     }
     uint64_t first = s.wires;
-    for (uint64_t w = from; w < end; ++w) copy_wire(s, w, map, increment);
+    for (uint64_t w = from; w < end; ++w) {
+      if (!copy_wire(s, w, map, increment)) {
+        return set_problem(problem, card, kDeckTooLarge, 0, 0.0, s.wire[w].tag + increment);
+      }
+    }
     from = first;
     end = s.wires;
     long patches = patch_end - patch_from;
@@ -347,7 +362,7 @@ bool nothing_yet(const DeckStructure& s, const DeckCard& card, DeckProblem* prob
 bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   DeckMap map = deck_map_move(card.f[0], card.f[1], card.f[2], card.f[3], card.f[4], card.f[5]);
-  int32_t increment = card.i[0];
+  int64_t increment = card.i[0];
   int64_t repeats = card.i[1];
   long its = std::lround(card.f[6]);
   uint64_t begin = 0;
@@ -357,7 +372,11 @@ bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   }
   if (repeats < 0) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, repeats);
   if (repeats == 0) {
-    for (uint64_t w = begin; w < s.wires; ++w) move_wire(s.wire[w], map, increment);
+    for (uint64_t w = begin; w < s.wires; ++w) {
+      if (!move_wire(s.wire[w], map, increment)) {
+        return set_problem(problem, card, kDeckTooLarge, 0, 0.0, s.wire[w].tag + increment);
+      }
+    }
     for (long p = 0; p < s.patches; ++p) deck_patch_map(map, 1.0, &s.patch[p]);
     return true;
   }
@@ -375,7 +394,7 @@ bool rotate_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
 bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   int32_t planes = card.i[1];
-  int32_t increment = card.i[0];
+  int64_t increment = card.i[0];
   // The digits of I2 ask for x, y and z; the solver reflects z first.
   const bool asked[3] = {planes / 100 % 10 != 0, planes / 10 % 10 != 0, planes % 10 != 0};
   for (int axis = 2; axis >= 0; --axis) {
