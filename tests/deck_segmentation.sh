@@ -26,10 +26,6 @@ ulimit -f 200000
 failed=0
 checked=0
 
-# A wire end on a surface patch makes the solver split the patch in four
-# and connect the wire to one of them: not built here yet.
-known_apart=" satellite "
-
 # check DECK: one deck through both.
 check() {
   local deck=$1 name
@@ -60,8 +56,6 @@ check() {
 
 if [ -d "$examples" ]; then
   for deck in "$examples"/*.nec; do
-    base=$(basename "$deck" .nec)
-    case $known_apart in *" $base "*) echo "left out: $base (a wire connected to a patch)"; continue ;; esac
     check "$deck"
   done
 else
@@ -202,6 +196,19 @@ SC 0 0 1 1 3.5
 GM 0 1 20 0 90 0 0 1
 GX 100 010
 GS 0 0 2
+$end_cards
+EOF
+# Wires ending on patches: each such patch split in four in its place.
+made wires_on_patches <<EOF
+CE
+SP 0 0 0 0 0 90 0 0.04
+SP 0 1 1 0 0 1.2 0 0
+SC 0 0 1.2 0.2 0
+SP 0 0 3 0 0 30 20 0.04
+GW 1 3 0 0 0 0 0 1 0.001
+GW 2 3 1.1 0.1 0 1.1 0.1 1 0.001
+GW 3 3 3 0 0 3.5 0.3 1 0.001
+GM 10 1 20 30 37 0 0 2 0
 $end_cards
 EOF
 made refused_its <<EOF

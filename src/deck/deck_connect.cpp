@@ -1,5 +1,6 @@
 #include "deck/deck_connect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,8 @@ namespace {
 
 constexpr double kEndTolerance = 1e-3;  // of the segment's own length
 constexpr uint64_t kNone = ~static_cast<uint64_t>(0);
+// An end on a patch names the patch's first quarter plus this.
+constexpr int64_t kPatchConnection = 100000;
 
 bool too_large(const DeckStructure& s, uint64_t number, DeckProblem* problem) {
   if (problem == nullptr) return false;
@@ -98,9 +101,24 @@ uint64_t find_root(uint64_t* parent, uint64_t k) {
 
 // The end that link names from end e, as 2 (j - 1) + f; kNone for a free
 // end or the ground.
-uint64_t linked_end(uint64_t i, int e, int64_t link) {
+// Whether end e of segment i is one of the structure's ends on patches
+// (its link a patch's number, not a segment's).
+bool on_a_patch(const DeckStructure& s, uint64_t i, int e) {
+  const DeckPatchLink* first = s.patch_link;
+  const DeckPatchLink* last = s.patch_link + s.patch_links;
+  const DeckPatchLink* at = std::lower_bound(first, last, i + 1,
+      [](const DeckPatchLink& l, uint64_t segment) { return l.segment < segment; });
+  for (; at != last && at->segment == i + 1; ++at) {
+    if (at->end == e) return true;
+  }
+  return false;
+}
+
+uint64_t linked_end(const DeckConnections& c, uint64_t i, int e) {
+  int64_t link = c.link[i][e];
   uint64_t j = static_cast<uint64_t>(link < 0 ? -link : link);
   if (j == 0 || j == i + 1) return kNone;
+  if (link > kPatchConnection && on_a_patch(*c.structure, i, e)) return kNone;
   // I- names end 2 of j when positive, I+ names end 1 when positive.
   int f = (e == 0) == (link > 0) ? 1 : 0;
   return 2 * (j - 1) + static_cast<uint64_t>(f);
@@ -117,7 +135,7 @@ void move_to_centroids(DeckConnections& c, uint64_t* parent, uint64_t* count, do
   for (uint64_t k = 0; k < ends; ++k) parent[k] = k;
   for (uint64_t i = 0; i < c.segments; ++i) {
     for (int e = 0; e < 2; ++e) {
-      uint64_t k = linked_end(i, e, c.link[i][e]);
+      uint64_t k = linked_end(c, i, e);
       if (k != kNone && (k >> 1) > i) join(parent, 2 * i + static_cast<uint64_t>(e), k);
     }
   }
@@ -149,7 +167,7 @@ bool list_junctions(DeckConnections& c, uint64_t* parent, uint64_t* count) {
   for (uint64_t k = 0; k < ends; ++k) parent[k] = k;
   for (uint64_t i = 0; i < c.segments; ++i) {
     for (int e = 0; e < 2; ++e) {
-      uint64_t k = linked_end(i, e, c.link[i][e]);
+      uint64_t k = linked_end(c, i, e);
       if (k != kNone) join(parent, 2 * i + static_cast<uint64_t>(e), k);
     }
   }
@@ -220,6 +238,7 @@ void deck_connections_close(DeckConnections& c) {
 
 bool deck_connect(DeckConnections& c, const DeckStructure& s, DeckProblem* problem) {
   uint64_t n = deck_segment_count(s);
+  c.structure = &s;
   c.segments = n;
   c.junctions = 0;
   if (n == 0) return true;
@@ -267,9 +286,15 @@ bool deck_connect(DeckConnections& c, const DeckStructure& s, DeckProblem* probl
   // Every connection from the ends as made; the ground's and the
   // midpoints' moves come after.
   bool ground = deck_ground_flag(s) == 1;
+  long on_patch = 0;  // the next of the structure's ends on patches
   for (i = 0; i < n; ++i) {
     double tolerance = kEndTolerance * length(c.end[i]);
     for (int e = 0; e < 2; ++e) {
+      if (on_patch < s.patch_links && s.patch_link[on_patch].segment == i + 1 &&
+          s.patch_link[on_patch].end == e) {
+        c.link[i][e] = kPatchConnection + s.patch_link[on_patch++].patch;
+        continue;
+      }
       if (ground && c.end[i][e][2] <= tolerance) {
         c.link[i][e] = static_cast<int64_t>(i + 1);
         continue;

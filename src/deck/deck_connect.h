@@ -20,7 +20,8 @@
 // of j and -j for end 1; I+ (end 2) is j for end 1 of j and -j for end 2;
 // 0 is a free end. Under GE 1 an end within that tolerance of z = 0 is
 // connected to the ground instead: it names its own segment and is put on
-// z = 0. The ends that connections to later segments join (end i meeting
+// z = 0. An end on a patch's centre (deck_build splits the patch) names
+// 100000 plus the patch's first quarter. The ends that connections to later segments join (end i meeting
 // end j with j after i, and so on along a junction) are then moved to
 // their centroid, which changes the segments' centres and lengths by up
 // to the tolerance; a connection met from one side only, to an earlier
@@ -30,6 +31,7 @@
 // and a spatial hash on the ends so that the search is not quadratic.
 
 struct DeckConnections {
+  const DeckStructure* structure;  // the one connected
   uint64_t segments;
   double (*end)[2][3];  // each segment's ends, after the solver's adjustments
   int64_t (*link)[2];   // I- and I+ as printed

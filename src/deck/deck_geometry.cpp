@@ -1,5 +1,6 @@
 #include "deck/deck_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,27 +89,38 @@ void add_wire(DeckStructure& s, long card, DeckWireShape shape, int32_t tag, int
   s.segments += static_cast<uint64_t>(segments);
 }
 
-// A copy of wire `from` moved by map, its tag increased (tag 0 stays 0).
-void copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int32_t increment) {
+// A tag raised by a copy's increment (tag 0 stays 0); false past the
+// solver's integers.
+bool raise_tag(int32_t& tag, int64_t increment) {
+  if (tag == 0) return true;
+  int64_t raised = tag + increment;
+  if (raised > INT32_MAX || raised < INT32_MIN) return false;
+  tag = static_cast<int32_t>(raised);
+  return true;
+}
+
+// A copy of wire `from` moved by map, its tag increased.
+bool copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int64_t increment) {
   DeckWireEntry& w = s.wire[s.wires];
   w = s.wire[from];
   deck_map_compose(map, w.m, w.t);
-  if (w.tag != 0) w.tag += increment;
+  if (!raise_tag(w.tag, increment)) return false;
   w.first_segment = s.segments + 1;
   w.copy = ++s.card_copies[w.card];
   s.segments += static_cast<uint64_t>(w.segments);
   ++s.wires;
+  return true;
 }
 
-void move_wire(DeckWireEntry& w, const DeckMap& map, int32_t increment) {
+bool move_wire(DeckWireEntry& w, const DeckMap& map, int64_t increment) {
   deck_map_compose(map, w.m, w.t);
-  if (w.tag != 0) w.tag += increment;
+  return raise_tag(w.tag, increment);
 }
 
 // `repeats` copies of wires [begin, wires) and of every patch, each made
 // from the one before by map.
 bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long repeats,
-                    const DeckMap& map, int32_t increment, DeckProblem* problem) {
+                    const DeckMap& map, int64_t increment, DeckProblem* problem) {
   uint64_t from = begin;
   uint64_t end = s.wires;
   long patch_from = 0;
@@ -122,7 +134,11 @@ bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long
                          static_cast<int64_t>(s.segments + added));
     }
     uint64_t first = s.wires;
-    for (uint64_t w = from; w < end; ++w) copy_wire(s, w, map, increment);
+    for (uint64_t w = from; w < end; ++w) {
+      if (!copy_wire(s, w, map, increment)) {
+        return set_problem(problem, card, kDeckTooLarge, 0, 0.0, s.wire[w].tag + increment);
+      }
+    }
     from = first;
     end = s.wires;
     long patches = patch_end - patch_from;
@@ -216,6 +232,86 @@ bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* pro
   return true;
 }
 
+// At GE: every segment end within the solver's tolerance of a patch's
+// centre connects to it, and the patch is split in four in its place
+// (later patches renumbered). The patches are searched in the order of
+// their centres' x, so the search is not one of every pair.
+bool connect_patches(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  long p = s.patches;
+  size_t order_bytes = static_cast<size_t>(p) * sizeof(long);
+  if (!scratch_grow(s.copy_region, order_bytes + static_cast<size_t>(p))) {
+    return set_problem(problem, card, kDeckTooLarge, -1, 0.0, p);
+  }
+  long* order = reinterpret_cast<long*>(s.copy_region.base);
+  uint8_t* split = reinterpret_cast<uint8_t*>(s.copy_region.base + order_bytes);
+  s.card_copies = nullptr;  // their region serves here now
+  for (long k = 0; k < p; ++k) {
+    order[k] = k;
+    split[k] = 0;
+  }
+  const DeckPatch* patch = s.patch;
+  std::sort(order, order + p,
+            [patch](long a, long b) { return patch[a].centre[0] < patch[b].centre[0]; });
+  long links = 0;
+  for (uint64_t i = 0; i < s.wires; ++i) {
+    const DeckWireEntry& w = s.wire[i];
+    uint64_t number = w.first_segment;
+    int32_t pieces = deck_shape_pieces(w.shape, w.segments);
+    for (int32_t k = 0; k < pieces; ++k) {
+      DeckPiece piece;
+      wire_piece(s, w, k, &piece);
+      for (int32_t j = 0; j < piece.segments; ++j, ++number) {
+        double end[2][3];
+        deck_segment_ends(piece, j, end[0], end[1]);
+        double tolerance = kEndTolerance * distance(end[0], end[1]);
+        for (int e = 0; e < 2; ++e) {
+          const double* q = end[e];
+          long lo = std::lower_bound(order, order + p, q[0] - tolerance,
+                                     [patch](long a, double x) { return patch[a].centre[0] < x; }) -
+                    order;
+          for (long m = lo; m < p && patch[order[m]].centre[0] <= q[0] + tolerance; ++m) {
+            const double* c = patch[order[m]].centre;
+            double sep = std::fabs(q[0] - c[0]) + std::fabs(q[1] - c[1]) + std::fabs(q[2] - c[2]);
+            if (sep > tolerance) continue;
+            if (!scratch_grow(s.link_region, static_cast<size_t>(links + 1) * sizeof(DeckPatchLink) + 4096)) {
+              return set_problem(problem, card, kDeckTooLarge, -1, 0.0, links);
+            }
+            s.patch_link = reinterpret_cast<DeckPatchLink*>(s.link_region.base);
+            s.patch_link[links].segment = number;
+            s.patch_link[links].end = e;
+            s.patch_link[links].patch = static_cast<int32_t>(order[m]);  // renumbered below
+            ++links;
+            split[order[m]] = 1;
+            break;
+          }
+        }
+      }
+    }
+  }
+  s.patch_links = links;
+  if (links == 0) return true;
+  // Each patch's new number, in order[], and the quarters in place.
+  long added = 0;
+  for (long k = 0; k < p; ++k) {
+    order[k] = k + added;
+    if (split[k]) added += 3;
+  }
+  if (!patch_room(s, card, p + added, problem)) return false;
+  for (long k = p - 1; k >= 0; --k) {
+    DeckPatch original = s.patch[k];
+    if (!split[k]) {
+      s.patch[order[k]] = original;
+      continue;
+    }
+    for (int q = 0; q < 4; ++q) deck_patch_quarter(original, q, &s.patch[order[k] + q]);
+  }
+  s.patches = p + added;
+  for (long l = 0; l < links; ++l) {
+    s.patch_link[l].patch = static_cast<int32_t>(order[s.patch_link[l].patch] + 1);
+  }
+  return true;
+}
+
 bool wire_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
                DeckProblem* problem) {
   const DeckCard& card = cards[k];
@@ -266,7 +362,7 @@ bool nothing_yet(const DeckStructure& s, const DeckCard& card, DeckProblem* prob
 bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   DeckMap map = deck_map_move(card.f[0], card.f[1], card.f[2], card.f[3], card.f[4], card.f[5]);
-  int32_t increment = card.i[0];
+  int64_t increment = card.i[0];
   int64_t repeats = card.i[1];
   long its = std::lround(card.f[6]);
   uint64_t begin = 0;
@@ -276,7 +372,11 @@ bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   }
   if (repeats < 0) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, repeats);
   if (repeats == 0) {
-    for (uint64_t w = begin; w < s.wires; ++w) move_wire(s.wire[w], map, increment);
+    for (uint64_t w = begin; w < s.wires; ++w) {
+      if (!move_wire(s.wire[w], map, increment)) {
+        return set_problem(problem, card, kDeckTooLarge, 0, 0.0, s.wire[w].tag + increment);
+      }
+    }
     for (long p = 0; p < s.patches; ++p) deck_patch_map(map, 1.0, &s.patch[p]);
     return true;
   }
@@ -294,7 +394,7 @@ bool rotate_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
 bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   int32_t planes = card.i[1];
-  int32_t increment = card.i[0];
+  int64_t increment = card.i[0];
   // The digits of I2 ask for x, y and z; the solver reflects z first.
   const bool asked[3] = {planes / 100 % 10 != 0, planes / 10 % 10 != 0, planes % 10 != 0};
   for (int axis = 2; axis >= 0; --axis) {
@@ -380,6 +480,7 @@ void deck_structure_open(DeckStructure& structure, RunEnd& end) {
   scratch_open(structure.wire_region, 0, end);
   scratch_open(structure.copy_region, 0, end);
   scratch_open(structure.patch_region, 0, end);
+  scratch_open(structure.link_region, 0, end);
   structure.ge_card = -1;
 }
 
@@ -387,6 +488,8 @@ void deck_structure_close(DeckStructure& structure) {
   scratch_close(structure.wire_region);
   scratch_close(structure.copy_region);
   scratch_close(structure.patch_region);
+  scratch_close(structure.link_region);
+  structure.patch_link = nullptr;
   structure.wire = nullptr;
   structure.card_copies = nullptr;
   structure.patch = nullptr;
@@ -400,6 +503,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
   s.wires = 0;
   s.segments = 0;
   s.patches = 0;
+  s.patch_links = 0;
   s.ground = 0;
   s.ge_card = -1;
   if (problem != nullptr) problem->kind = kDeckProblemNone;
@@ -443,7 +547,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
         s.ground = card.i[0];
         s.ge_card = k;
         if (s.ground == 1 && !check_ground(s, card, problem)) return false;
-        return true;
+        return s.patches == 0 || s.wires == 0 || connect_patches(s, card, problem);
       case kCardCM:
       case kCardCE:
       case kCardSY:

@@ -8,7 +8,8 @@
 // reader or the geometry refuses the deck. With --totals first, only the
 // counts: wires, segments, patches, junctions, and a sum over every
 // segment's ends (the walk and the connections done, nothing printed per
-// segment), for timing a large deck.
+// segment), for timing a large deck; --walk the same without the
+// connections (the build and the cursor's walk alone).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,9 +36,10 @@ void print_problem(const DeckProblem& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool totals = argc == 3 && std::strcmp(argv[1], "--totals") == 0;
+  bool walk_only = argc == 3 && std::strcmp(argv[1], "--walk") == 0;
+  bool totals = walk_only || (argc == 3 && std::strcmp(argv[1], "--totals") == 0);
   if (argc != 2 && !totals) {
-    std::fprintf(stderr, "usage: deck_segments [--totals] DECK\n");
+    std::fprintf(stderr, "usage: deck_segments [--totals | --walk] DECK\n");
     return 2;
   }
   const char* path = argv[argc - 1];
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
   }
   DeckConnections connections;
   deck_connections_open(connections, end);
-  if (!deck_connect(connections, structure, &problem)) {
+  if (!walk_only && !deck_connect(connections, structure, &problem)) {
     print_problem(problem);
     return 1;
   }
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
         for (int32_t j = 0; j < piece.segments; ++j, ++i) {
           double a[3], b[3];
           deck_segment_ends(piece, j, a, b);
-          sum += a[0] + b[1] + connections.end[i][1][2];
+          sum += a[0] + b[1] + (walk_only ? b[2] : connections.end[i][1][2]);
         }
       }
     }

@@ -184,6 +184,30 @@ TEST_F(DeckBuild, PatchesAndTheirCopies) {
   expect_point(p.centre, -0.5, 0.75, 4);
 }
 
+// A wire ending on a patch's centre splits it into quarters in its place:
+// centres a quarter of sqrt(area) along +-t1 and +-t2 (t1 the x axis for a
+// normal along z, t2 = n x t1 the y axis), and the end names the first.
+TEST_F(DeckBuild, WireOnPatchSplitsIt) {
+  cards_ = {card(kCardSP, 1, {0, 0}, {0, 0, 0, 90, 0, 0.04}),
+            card(kCardSP, 2, {0, 0}, {5, 0, 0, 0, 0, 1}),
+            card(kCardGW, 3, {1, 2}, {0, 0, 0, 0, 0, 1, 0.001}), card(kCardGE, 4, {0}, {})};
+  ASSERT_TRUE(build());
+  ASSERT_EQ(deck_patch_count(structure_), 5);
+  const double quarter[4][2] = {{0.05, 0.05}, {-0.05, 0.05}, {-0.05, -0.05}, {0.05, -0.05}};
+  DeckPatch p;
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(deck_patch(structure_, k, &p));
+    expect_point(p.centre, quarter[k][0], quarter[k][1], 0);
+    EXPECT_NEAR(p.area, 0.01, 1e-15);
+  }
+  ASSERT_TRUE(deck_patch(structure_, 4, &p));
+  expect_point(p.centre, 5, 0, 0);
+  ASSERT_TRUE(deck_connect(connections_, structure_, &problem_));
+  EXPECT_EQ(connections_.link[0][0], 100001);
+  EXPECT_EQ(connections_.link[0][1], 2);
+  EXPECT_EQ(connections_.link[1][0], 1);
+}
+
 // What the solver refuses, at its card.
 TEST_F(DeckBuild, Refusals) {
   const DeckCard wire = card(kCardGW, 1, {1, 2}, {0, 0, 0.5, 1, 0, 0.5, 0.001});
