@@ -149,6 +149,17 @@ static bool keep_card(DeckReading& reading, const DeckCard& card) {
   return true;
 }
 
+// A field's problem: at its column, with the card's mnemonic (or the
+// name it is about) and the field's place on the card.
+static void add_field_problem(DeckReading& reading, DeckProblemKind kind, long line, int column,
+                              const char* name, const DeckCard& card, int place, double value) {
+  DeckProblem problem = make_problem(kind, line, column);
+  copy_name(problem, name[0] != '\0' ? name : card.mnemonic, name[0] != '\0' ? strlen(name) : 2);
+  problem.number = place;
+  problem.value = value;
+  deck_add_problem(reading, problem);
+}
+
 // One field's text, evaluated into the card: an integer field must come to
 // a whole number in 32 bits, and a plain integer must be written as one
 // (the solver refuses "1.5" and "1e1" there at their '.' or 'e').
@@ -160,36 +171,23 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
   (integer ? card.column_i : card.column_f)[slot] = column;
   if (!expression_evaluate(line.text + start, static_cast<size_t>(end - start), column,
                            reading.symbols, &evaluation)) {
-    DeckProblem problem = make_problem(evaluation.problem, line.number, evaluation.column);
-    copy_name(problem, evaluation.name, strlen(evaluation.name));
-    if (problem.name[0] == '\0') copy_name(problem, card.mnemonic, 2);
-    problem.number = place;
-    problem.value = evaluation.found;
-    deck_add_problem(reading, problem);
+    return add_field_problem(reading, evaluation.problem, line.number, evaluation.column,
+                             evaluation.name, card, place, evaluation.found);
+  }
+  if (!integer) {
+    card.f[slot] = evaluation.value;
     return;
   }
-  if (integer) {
-    double v = evaluation.value;
-    if (evaluation.plain_number && evaluation.plain_stop != 0) {
-      DeckProblem problem = make_problem(kDeckBadField, line.number, evaluation.plain_stop);
-      copy_name(problem, card.mnemonic, 2);
-      problem.number = place;
-      problem.value = static_cast<unsigned char>(line.text[evaluation.plain_stop - 1]);
-      deck_add_problem(reading, problem);
-      return;
-    }
-    if (v > 2147483647.0 || v < -2147483648.0 || v != std::trunc(v)) {
-      DeckProblem problem = make_problem(kDeckNotWhole, line.number, column);
-      copy_name(problem, card.mnemonic, 2);
-      problem.number = place;
-      problem.value = v;
-      deck_add_problem(reading, problem);
-      return;
-    }
-    card.i[slot] = static_cast<int32_t>(v);
-  } else {
-    card.f[slot] = evaluation.value;
+  double v = evaluation.value;
+  if (evaluation.plain_number && evaluation.plain_stop != 0) {
+    int refused = static_cast<unsigned char>(line.text[evaluation.plain_stop - 1]);
+    return add_field_problem(reading, kDeckBadField, line.number, evaluation.plain_stop, "",
+                             card, place, refused);
   }
+  if (v > 2147483647.0 || v < -2147483648.0 || v != std::trunc(v)) {
+    return add_field_problem(reading, kDeckNotWhole, line.number, column, "", card, place, v);
+  }
+  card.i[slot] = static_cast<int32_t>(v);
 }
 
 // The fields of a card, from column from (0-based) of the line.

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   fclose(file);
 
   static DeckReading reading;
-  std::vector<DeckCard> cards(1 << 20);
+  std::vector<DeckCard> cards(text.size() / 2 + 1);  // a card takes two bytes at least
   deck_reading_start(reading, cards.data(), static_cast<long>(cards.size()));
   deck_read(reading, text.data(), text.size());
   for (long k = reading.geometry_cards; k < reading.card_count; ++k) {
