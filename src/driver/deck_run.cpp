@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "check/deck_check.h"
@@ -100,6 +101,95 @@ static bool mesh_deck(Run& run, const Deck& deck, Sink& sink, Cells& cells, Stop
   return meshed;
 }
 
+// A patch's corners, in order round it: its own, or for one given by a
+// point and an area a square of that area about the point, square to its
+// normal. Returns how many.
+static int patch_corners(const DeckPatch& patch, double (*corner)[3]) {
+  if (patch.corners >= 3) {
+    for (int k = 0; k < patch.corners; k++) {
+      for (int axis = 0; axis < 3; axis++) corner[k][axis] = patch.corner[k][axis];
+    }
+    return patch.corners;
+  }
+  // u: the normal crossed with the axis it leans on least; v: the normal
+  // crossed with u. Both unit, as the normal is.
+  const double* n = patch.normal;
+  int least = 0;
+  for (int axis = 1; axis < 3; axis++) {
+    if (std::fabs(n[axis]) < std::fabs(n[least])) least = axis;
+  }
+  double e[3] = {0, 0, 0};
+  e[least] = 1;
+  double u[3] = {n[1] * e[2] - n[2] * e[1], n[2] * e[0] - n[0] * e[2], n[0] * e[1] - n[1] * e[0]};
+  double norm = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (double& c : u) c /= norm;
+  double v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+  double half = std::sqrt(patch.area) / 2;
+  const double su[4] = {-1, 1, 1, -1};
+  const double sv[4] = {-1, -1, 1, 1};
+  for (int k = 0; k < 4; k++) {
+    for (int axis = 0; axis < 3; axis++) {
+      corner[k][axis] = patch.centre[axis] + half * (su[k] * u[axis] + sv[k] * v[axis]);
+    }
+  }
+  return 4;
+}
+
+// vtk's polygons of the deck's patches, after the mesh's points from
+// first_point on: their lines into the cells' spools. False, with the
+// patch's number from 1, at a corner vtk cannot hold.
+static bool put_patches(DeckCells& cells, const DeckStructure& structure, uint64_t first_point,
+                        VtkMoreCells* more, long* refused) {
+  CoordinateTexts texts;
+  coordinate_texts_init(texts);
+  uint64_t point = first_point;
+  uint64_t ints = 0;
+  long count = deck_patch_count(structure);
+  for (long k = 0; k < count; k++) {
+    DeckPatch patch;
+    if (!deck_patch(structure, k, &patch)) continue;
+    double corner[4][3];
+    int n = patch_corners(patch, corner);
+    for (int c = 0; c < n; c++) {
+      for (int axis = 0; axis < 3; axis++) {
+        if (!std::isfinite(static_cast<float>(corner[c][axis]))) {
+          *refused = k + 1;
+          return false;
+        }
+      }
+      put_point_line(cells.patch_points, texts, corner[c][0], corner[c][1], corner[c][2]);
+    }
+    char* line = spool_reserve(&cells.patch_cells);
+    char* p = line + format_integer(n, line);
+    for (int c = 0; c < n; c++) {
+      *p++ = ' ';
+      p += format_integer(static_cast<long long>(point + static_cast<uint64_t>(c)), p);
+    }
+    *p++ = '\n';
+    spool_commit(&cells.patch_cells, static_cast<size_t>(p - line));
+    // VTK_TRIANGLE or VTK_QUAD, which readers take with their cell data.
+    char* type = spool_reserve(&cells.patch_types);
+    type[0] = n == 3 ? '5' : '9';
+    type[1] = '\n';
+    spool_commit(&cells.patch_types, 2);
+    point += static_cast<uint64_t>(n);
+    ints += static_cast<uint64_t>(n) + 1;
+    cells.patches++;
+  }
+  *more = VtkMoreCells{&cells.patch_points, &cells.patch_cells, &cells.patch_types,
+                       point - first_point, cells.patches, ints};
+  return true;
+}
+
+[[noreturn]] static void refuse_patch(Run& run, long patch) {
+  Line line;
+  diagnostic_start(line);
+  line_text(line, "patch ");
+  line_integer(line, patch);
+  line_text(line, ": a corner is infinite or not a number, which the vtk format cannot hold");
+  diagnostic_exit(run.end, line, kStatusRefused);
+}
+
 // A deck's report or export run: the built deck's wires meshed into the
 // sink, the cells beside them, written once all are in; or the diagnostic
 // of what the format could not hold, and nothing written.
@@ -121,7 +211,19 @@ static int deck_format_run(Run& run, const Deck& deck) {
     return stop_status(stop);
   }
   cells_rewind(cells);
-  sink_finish(sink, run.records.counts);
+  if constexpr (kind == kVtkCells) {
+    // The patches' points come after every point of the mesh, joined or not.
+    numbering_finish(sink.numbering, sink);
+    VtkMoreCells more;
+    long refused = 0;
+    if (!put_patches(cells, *deck.structure, numbering_points(sink.numbering, run.records.counts),
+                     &more, &refused)) {
+      refuse_patch(run, refused);
+    }
+    vtk_sink_finish_more(sink, run.records.counts, more);
+  } else {
+    sink_finish(sink, run.records.counts);
+  }
   if constexpr (kind == kVtkCells) deck_cells_finish_vtk(cells, run.out);
   if constexpr (kind == kMshCells) deck_cells_finish_msh(cells, run.out);
   out_flush(run.out);

@@ -15,6 +15,12 @@ static_assert(kCellLinesPerRoom >= 1 && kSingleShortestMax <= kIntegerMax, "a li
 void deck_cells_open(DeckCells& cells, const SinkSetup& setup, bool numbered) {
   cells.numbered = numbered;
   cells.segments = 0;
+  cells.patches = 0;
+  if (!numbered) {
+    spool_create(&cells.patch_points, 0, *setup.end, *setup.cap);
+    spool_create(&cells.patch_cells, 0, *setup.end, *setup.cap);
+    spool_create(&cells.patch_types, 0, *setup.end, *setup.cap);
+  }
   spool_create(&cells.tags, 0, *setup.end, *setup.cap);
   spool_create(&cells.radii, 0, *setup.end, *setup.cap);
   if (numbered) spool_create(&cells.wires, 0, *setup.end, *setup.cap);
@@ -69,8 +75,10 @@ void deck_cells_rewind(DeckCells& cells) {
 void deck_cells_finish_vtk(DeckCells& cells, OutStream& out) {
   out_text(out, "SCALARS tag long 1\nLOOKUP_TABLE default\n");
   out_spool(out, &cells.tags);
+  for (uint64_t k = 0; k < cells.patches; k++) out_text(out, "0\n");
   out_text(out, "SCALARS radius float 1\nLOOKUP_TABLE default\n");
   out_spool(out, &cells.radii);
+  for (uint64_t k = 0; k < cells.patches; k++) out_text(out, "0\n");
 }
 
 // One $ElementData section: its name, time 0, one component a segment.
@@ -95,4 +103,9 @@ void deck_cells_close(DeckCells& cells) {
   spool_close(&cells.tags);
   spool_close(&cells.radii);
   if (cells.numbered) spool_close(&cells.wires);
+  if (!cells.numbered) {
+    spool_close(&cells.patch_points);
+    spool_close(&cells.patch_cells);
+    spool_close(&cells.patch_types);
+  }
 }

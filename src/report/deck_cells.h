@@ -19,6 +19,12 @@ struct DeckCells {
   Spool tags;
   Spool wires;  // msh only
   Spool radii;
+  // vtk's surface patches after the segments: their points' and cells'
+  // lines, and how many; they carry tag, wire and radius 0.
+  Spool patch_points;
+  Spool patch_cells;
+  Spool patch_types;
+  uint64_t patches;
   bool numbered;  // msh: every line starts with its element's tag
   // The element tags of the three spools' lines, from 1.
   DecimalCount tag_element;
@@ -40,7 +46,7 @@ void deck_cells_put(DeckCells& cells, int32_t tag, uint64_t wire, float radius, 
 void deck_cells_rewind(DeckCells& cells);
 
 // After the vtk sink's finish: "SCALARS tag" and "SCALARS radius" of its
-// CELL_DATA.
+// CELL_DATA, 0 for each patch.
 void deck_cells_finish_vtk(DeckCells& cells, OutStream& out);
 // After the msh sink's finish: three $ElementData sections, "tag", "wire"
 // and "radius". None when there is no element.
