@@ -282,4 +282,28 @@ got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/
 plain=$("$bin" --format=vtk join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
 [ "$got" = 3 ] && [ "$plain" = 4 ] || say "--join of a long and a short segment 5e-4 apart: $got points ($plain without)"
 
+# Every example deck of the xnec2c package, in every format (joined too):
+# each runs to its end, status 0, with something written and nothing
+# said; its check ends with a status of its own (0 to 2), nothing said on
+# standard error. (Their segments against nec2c's are deck_segmentation's.)
+examples=/usr/share/doc/xnec2c/examples
+if [ -d "$examples" ]; then
+  for deck in "$examples"/*.nec; do
+    for run in "--format=report" "--format=vtk --join" "--format=msh --join" "--format=svg" \
+      "--format=nec"; do
+      # shellcheck disable=SC2086
+      run_capture out err "$bin" $run "$deck"
+      if [ "$status" != 0 ] || [ ! -s out ] || [ -s err ]; then
+        say "wiremesh $run $(basename "$deck"): status $status, $(head -c 300 err)"
+      fi
+    done
+    run_capture out err "$bin" --check "$deck"
+    if [ "$status" -gt 2 ] || [ -s err ]; then
+      say "wiremesh --check $(basename "$deck"): status $status, $(head -c 300 err)"
+    fi
+  done
+else
+  echo "skipped the example decks: $examples is absent (the xnec2c package)"
+fi
+
 exit $fail

@@ -110,9 +110,11 @@ void deck_join_connect(DeckJoin& join, const DeckStructure& structure) {
     while (w + 1 < join.wires && join.wire_first[w + 1] - (w + 1) <= s) w++;
     for (int e = 0; e < 2; e++) {
       int64_t link = c.link[s][e];
-      // 0: a free end; its own segment: an end on the ground.
-      if (link == 0 || static_cast<uint64_t>(link < 0 ? -link : link) == s + 1) continue;
-      uint64_t j = static_cast<uint64_t>(link < 0 ? -link : link) - 1;
+      // 0: a free end; its own segment: an end on the ground; past the
+      // segments: a surface patch, which has no node of the mesh.
+      uint64_t named = static_cast<uint64_t>(link < 0 ? -link : link);
+      if (named == 0 || named == s + 1 || named > c.segments) continue;
+      uint64_t j = named - 1;
       // I- names end 2 of j by j, end 1 by -j; I+ the other way round.
       int other = (e == 0) == (link > 0) ? 1 : 0;
       unite(join, node_of(s, e, w), node_of(j, other, wire_of(join, j)));
