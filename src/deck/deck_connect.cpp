@@ -16,12 +16,10 @@ bool too_large(const DeckStructure& s, uint64_t number, DeckProblem* problem) {
   std::memset(problem, 0, sizeof *problem);
   problem->kind = kDeckTooLarge;
   long card = s.ge_card >= 0 ? s.ge_card : 0;
-  if (s.cards != nullptr && s.card_count > card) {
-    problem->line = s.cards[card].line;
-    std::memcpy(problem->name, s.cards[card].mnemonic, 2);
-  }
+  if (s.cards != nullptr && s.card_count > card) problem->line = s.cards[card].line;
   problem->column = 1;
-  problem->number = static_cast<int64_t>(number);
+  problem->number = static_cast<int64_t>(number);  // the segments reached
+  std::memcpy(problem->name, "segments", 8);
   return false;
 }
 
@@ -269,11 +267,13 @@ bool deck_connect(DeckConnections& c, const DeckStructure& s, DeckProblem* probl
       }
     }
   }
-  // Cells as large as the largest tolerance: every end an end may meet is
-  // in its cell or a neighbour.
+  // Cells eight times the largest tolerance: a tolerance's box then lies
+  // in one cell along an axis three times in four (some two cells a
+  // search, not eight), while the ends of a wire, a thousand tolerances
+  // apart, still rarely share one.
   double cell = 0.0;
   for (i = 0; i < n; ++i) cell = std::fmax(cell, kEndTolerance * length(c.end[i]));
-  grid.cell = cell > 0.0 ? cell : 1.0;
+  grid.cell = cell > 0.0 ? 8.0 * cell : 1.0;
   for (uint64_t k = 0; k < slots; ++k) grid.head[k] = kNone;
   for (uint64_t k = 0; k < 2 * n; ++k) {
     const double* p = c.end[k >> 1][k & 1];

@@ -43,6 +43,9 @@ enum DeckProblemKind : uint8_t {
   kDeckInGroundPlane,   // GE 1: a segment in z = 0 (number: the segment)
   kDeckPatchWithoutCorners,  // SP of shape 1 to 3, or SM, not followed by SC
   kDeckCornersWithoutPatch,  // SC not right after an SP of shape 1 to 3 or an SM; SP of shape past 3
+  kDeckBadCopyCount,    // GM's NRPT below 0, GR's count below 1, SM's NX or NY below 1 (number: it)
+  kDeckBadScale,        // GS's factor not above 0 (value: it)
+  kDeckTagOutOfRange,   // a copy's tag past the solver's integers (number: the tag it would be)
 };
 
 // What each kind keeps: name the card's mnemonic (the symbol's or the
