@@ -16,12 +16,10 @@ bool too_large(const DeckStructure& s, uint64_t number, DeckProblem* problem) {
   std::memset(problem, 0, sizeof *problem);
   problem->kind = kDeckTooLarge;
   long card = s.ge_card >= 0 ? s.ge_card : 0;
-  if (s.cards != nullptr && s.card_count > card) {
-    problem->line = s.cards[card].line;
-    std::memcpy(problem->name, s.cards[card].mnemonic, 2);
-  }
+  if (s.cards != nullptr && s.card_count > card) problem->line = s.cards[card].line;
   problem->column = 1;
-  problem->number = static_cast<int64_t>(number);
+  problem->number = static_cast<int64_t>(number);  // the segments reached
+  std::memcpy(problem->name, "segments", 8);
   return false;
 }
 

@@ -38,6 +38,17 @@ bool set_problem(DeckProblem* problem, const DeckCard& card, DeckProblemKind kin
   return false;
 }
 
+// Too many of `what` ("segments", "patches", "cards"): number is the
+// limit, or the count reached when memory ran out first.
+bool too_large(DeckProblem* problem, const DeckCard& card, const char* what, int64_t number) {
+  set_problem(problem, card, kDeckTooLarge, -1, 0.0, number);
+  if (problem != nullptr) {
+    std::memset(problem->name, 0, sizeof problem->name);
+    std::strncpy(problem->name, what, sizeof problem->name - 1);
+  }
+  return false;
+}
+
 bool grow_wires(DeckStructure& s, uint64_t need) {
   if (need <= s.wire_room) return true;
   uint64_t room = s.wire_room != 0 ? s.wire_room : kFirstRoom;
@@ -60,17 +71,18 @@ bool grow_patches(DeckStructure& s, long need) {
 
 // Room for one more wire of `segments` segments.
 bool wire_room(DeckStructure& s, const DeckCard& card, int64_t segments, DeckProblem* problem) {
-  if (s.segments + static_cast<uint64_t>(segments) > kMaxSegments || !grow_wires(s, s.wires + 1)) {
-    return set_problem(problem, card, kDeckTooLarge, -1, 0.0,
-                       static_cast<int64_t>(s.segments) + segments);
+  if (s.segments + static_cast<uint64_t>(segments) > kMaxSegments) {
+    return too_large(problem, card, "segments", kMaxSegments);
+  }
+  if (!grow_wires(s, s.wires + 1)) {
+    return too_large(problem, card, "segments", static_cast<int64_t>(s.segments));
   }
   return true;
 }
 
 bool patch_room(DeckStructure& s, const DeckCard& card, long more, DeckProblem* problem) {
-  if (s.patches + more > kMaxPatches || !grow_patches(s, s.patches + more)) {
-    return set_problem(problem, card, kDeckTooLarge, -1, 0.0, s.patches + more);
-  }
+  if (s.patches + more > kMaxPatches) return too_large(problem, card, "patches", kMaxPatches);
+  if (!grow_patches(s, s.patches + more)) return too_large(problem, card, "patches", s.patches);
   return true;
 }
 
@@ -129,14 +141,16 @@ bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long
     uint64_t count = end - from;
     uint64_t added = 0;
     for (uint64_t w = from; w < end; ++w) added += static_cast<uint64_t>(s.wire[w].segments);
-    if (s.segments + added > kMaxSegments || !grow_wires(s, s.wires + count)) {
-      return set_problem(problem, card, kDeckTooLarge, -1, 0.0,
-                         static_cast<int64_t>(s.segments + added));
+    if (s.segments + added > kMaxSegments) {
+      return too_large(problem, card, "segments", kMaxSegments);
+    }
+    if (!grow_wires(s, s.wires + count)) {
+      return too_large(problem, card, "segments", static_cast<int64_t>(s.segments));
     }
     uint64_t first = s.wires;
     for (uint64_t w = from; w < end; ++w) {
       if (!copy_wire(s, w, map, increment)) {
-        return set_problem(problem, card, kDeckTooLarge, 0, 0.0, s.wire[w].tag + increment);
+        return set_problem(problem, card, kDeckTagOutOfRange, 0, 0.0, s.wire[w].tag + increment);
       }
     }
     from = first;
@@ -240,7 +254,7 @@ bool connect_patches(DeckStructure& s, const DeckCard& card, DeckProblem* proble
   long p = s.patches;
   size_t order_bytes = static_cast<size_t>(p) * sizeof(long);
   if (!scratch_grow(s.copy_region, order_bytes + static_cast<size_t>(p))) {
-    return set_problem(problem, card, kDeckTooLarge, -1, 0.0, p);
+    return too_large(problem, card, "patches", p);
   }
   long* order = reinterpret_cast<long*>(s.copy_region.base);
   uint8_t* split = reinterpret_cast<uint8_t*>(s.copy_region.base + order_bytes);
@@ -274,7 +288,7 @@ bool connect_patches(DeckStructure& s, const DeckCard& card, DeckProblem* proble
             double sep = std::fabs(q[0] - c[0]) + std::fabs(q[1] - c[1]) + std::fabs(q[2] - c[2]);
             if (sep > tolerance) continue;
             if (!scratch_grow(s.link_region, static_cast<size_t>(links + 1) * sizeof(DeckPatchLink) + 4096)) {
-              return set_problem(problem, card, kDeckTooLarge, -1, 0.0, links);
+              return too_large(problem, card, "patches", p);
             }
             s.patch_link = reinterpret_cast<DeckPatchLink*>(s.link_region.base);
             s.patch_link[links].segment = number;
@@ -370,11 +384,11 @@ bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
     while (begin < s.wires && s.wire[begin].tag != its) ++begin;
     if (begin == s.wires) return set_problem(problem, card, kDeckMissingTag, kReal + 6, card.f[6], its);
   }
-  if (repeats < 0) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, repeats);
+  if (repeats < 0) return set_problem(problem, card, kDeckBadCopyCount, 1, 0.0, repeats);
   if (repeats == 0) {
     for (uint64_t w = begin; w < s.wires; ++w) {
       if (!move_wire(s.wire[w], map, increment)) {
-        return set_problem(problem, card, kDeckTooLarge, 0, 0.0, s.wire[w].tag + increment);
+        return set_problem(problem, card, kDeckTagOutOfRange, 0, 0.0, s.wire[w].tag + increment);
       }
     }
     for (long p = 0; p < s.patches; ++p) deck_patch_map(map, 1.0, &s.patch[p]);
@@ -386,7 +400,7 @@ bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
 bool rotate_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   int32_t occurrences = card.i[1];
-  if (occurrences < 1) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, occurrences);
+  if (occurrences < 1) return set_problem(problem, card, kDeckBadCopyCount, 1, 0.0, occurrences);
   DeckMap map = deck_map_move(0, 0, 360.0 / occurrences, 0, 0, 0);
   return copy_structure(s, card, 0, occurrences - 1, map, card.i[0], problem);
 }
@@ -409,7 +423,7 @@ bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) 
 bool scale_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   double factor = card.f[0];
-  if (!(factor > 0.0)) return set_problem(problem, card, kDeckBadRadius, kReal + 0, factor, 0);
+  if (!(factor > 0.0)) return set_problem(problem, card, kDeckBadScale, kReal + 0, factor, 0);
   DeckMap map = deck_map_identity();
   for (int k = 0; k < 9; k += 4) map.m[k] = factor;
   for (uint64_t w = 0; w < s.wires; ++w) {
@@ -455,8 +469,8 @@ bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
   corner_of(more, 3, corner[3]);
   if (shape == -1) {
     int nx = card.i[0], ny = card.i[1];
-    if (nx < 1) return set_problem(problem, card, kDeckBadSegmentCount, 0, 0.0, nx);
-    if (ny < 1) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, ny);
+    if (nx < 1) return set_problem(problem, card, kDeckBadCopyCount, 0, 0.0, nx);
+    if (ny < 1) return set_problem(problem, card, kDeckBadCopyCount, 1, 0.0, ny);
     if (!patch_room(s, card, static_cast<long>(nx) * ny, problem)) return false;
     for (int iy = 0; iy < ny; ++iy) {
       for (int ix = 0; ix < nx; ++ix) {
@@ -509,7 +523,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
   if (problem != nullptr) problem->kind = kDeckProblemNone;
   if (count > 0) {
     if (!scratch_grow(s.copy_region, static_cast<size_t>(count) * sizeof(uint32_t))) {
-      return set_problem(problem, cards[0], kDeckTooLarge, -1, 0.0, count);
+      return too_large(problem, cards[0], "cards", count);
     }
     s.card_copies = reinterpret_cast<uint32_t*>(s.copy_region.base);
     std::memset(s.card_copies, 0, static_cast<size_t>(count) * sizeof(uint32_t));
