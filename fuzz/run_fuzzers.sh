@@ -1,13 +1,13 @@
 #!/bin/bash
 # Builds the fuzz targets with clang and runs each for a bounded time,
 # seeded with the corpus of tests/lib.sh (the golden cases' descriptions,
-# the bundled examples and the format inputs).
+# the bundled examples and the format inputs) and the example decks.
 # usage: fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR]
 set -euo pipefail
 seconds=${1:-60}
 build=${2:-build-fuzz}
 top=$(cd "$(dirname "$0")/.." && pwd)
-targets=(field_reader_fuzz wiremesh_fuzz wiremesh_block_edge_fuzz)
+targets=(field_reader_fuzz wiremesh_fuzz wiremesh_block_edge_fuzz deck_reader_fuzz)
 
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DWIREMESH_FUZZ=ON \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,6 +26,10 @@ for example in "$work"/seeds/example_*.txt; do
   for mode in 1 2 3 4 5; do
     { printf "\\36$mode"; cat "$example"; } >"${example%.txt}-mode$mode"
   done
+done
+# The card reader's: the example decks, where they are installed.
+for deck in /usr/share/doc/xnec2c/examples/*.nec; do
+  [ -e "$deck" ] && cp "$deck" "$work/seeds/deck_$(basename "$deck")"
 done
 echo "== $(ls "$work/seeds" | wc -l) seeds from tests/golden, examples and tests/format_inputs"
 

@@ -1,5 +1,6 @@
 #include "deck/card_reader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "deck/expression.h"
@@ -65,6 +66,8 @@ const CardMnemonic* card_mnemonic(char first, char second) {
 static void reading_clear(DeckReading& reading) {
   reading.card_count = 0;
   reading.geometry_cards = 0;
+  reading.structures = 1;
+  reading.structure_end = -1;
   reading.cards_full = false;
   reading.problem_count = 0;
   reading.problems_more = 0;
@@ -126,25 +129,35 @@ static void add_line_problem(DeckReading& reading, DeckProblemKind kind, const C
   deck_add_problem(reading, problem);
 }
 
-static DeckCard* new_card(DeckReading& reading, long line) {
+static bool keep_card(DeckReading& reading, const DeckCard& card) {
   if (reading.card_count == reading.card_room) {
     size_t room = reading.card_room < 64 ? 64 : 2 * static_cast<size_t>(reading.card_room);
     if (reading.region == nullptr || !scratch_grow(*reading.region, room * sizeof(DeckCard))) {
       if (!reading.cards_full) {
-        DeckProblem problem = make_problem(kDeckTooLarge, line, 1);
+        DeckProblem problem = make_problem(kDeckTooLarge, card.line, 1);
         problem.number = reading.card_room;
+        copy_name(problem, "cards", 5);
         deck_add_problem(reading, problem);
       }
       reading.cards_full = true;
-      return nullptr;
+      return false;
     }
     reading.cards = reinterpret_cast<DeckCard*>(reading.region->base);
     reading.card_room = static_cast<long>(reading.region->cap / sizeof(DeckCard));
   }
-  DeckCard* card = &reading.cards[reading.card_count++];
-  memset(card, 0, sizeof *card);
-  card->line = line;
-  return card;
+  reading.cards[reading.card_count++] = card;
+  return true;
+}
+
+// A field's problem: at its column, with the card's mnemonic (or the
+// name it is about) and the field's place on the card.
+static void add_field_problem(DeckReading& reading, DeckProblemKind kind, long line, int column,
+                              const char* name, const DeckCard& card, int place, double value) {
+  DeckProblem problem = make_problem(kind, line, column);
+  copy_name(problem, name[0] != '\0' ? name : card.mnemonic, name[0] != '\0' ? strlen(name) : 2);
+  problem.number = place;
+  problem.value = value;
+  deck_add_problem(reading, problem);
 }
 
 // One field's text, evaluated into the card: an integer field must come to
@@ -154,39 +167,27 @@ static void read_field(DeckReading& reading, DeckCard& card, const CardLine& lin
                        int end, int place, bool integer, int slot) {
   Evaluation evaluation;
   int column = start + 1;
+  // The field's place is kept even when its value is refused.
+  (integer ? card.column_i : card.column_f)[slot] = column;
   if (!expression_evaluate(line.text + start, static_cast<size_t>(end - start), column,
                            reading.symbols, &evaluation)) {
-    DeckProblem problem = make_problem(evaluation.problem, line.number, evaluation.column);
-    copy_name(problem, evaluation.name, strlen(evaluation.name));
-    if (problem.name[0] == '\0') copy_name(problem, card.mnemonic, 2);
-    problem.number = place;
-    deck_add_problem(reading, problem);
+    return add_field_problem(reading, evaluation.problem, line.number, evaluation.column,
+                             evaluation.name, card, place, evaluation.found);
+  }
+  if (!integer) {
+    card.f[slot] = evaluation.value;
     return;
   }
-  if (integer) {
-    double v = evaluation.value;
-    if (evaluation.plain_number && evaluation.plain_stop != 0) {
-      DeckProblem problem = make_problem(kDeckBadField, line.number, evaluation.plain_stop);
-      copy_name(problem, card.mnemonic, 2);
-      problem.number = place;
-      deck_add_problem(reading, problem);
-      return;
-    }
-    if (!(v == static_cast<double>(static_cast<long long>(v))) || v > 2147483647.0 ||
-        v < -2147483648.0) {
-      DeckProblem problem = make_problem(kDeckNotWhole, line.number, column);
-      copy_name(problem, card.mnemonic, 2);
-      problem.number = place;
-      problem.value = v;
-      deck_add_problem(reading, problem);
-      return;
-    }
-    card.i[slot] = static_cast<int32_t>(v);
-    card.column_i[slot] = column;
-  } else {
-    card.f[slot] = evaluation.value;
-    card.column_f[slot] = column;
+  double v = evaluation.value;
+  if (evaluation.plain_number && evaluation.plain_stop != 0) {
+    int refused = static_cast<unsigned char>(line.text[evaluation.plain_stop - 1]);
+    return add_field_problem(reading, kDeckBadField, line.number, evaluation.plain_stop, "",
+                             card, place, refused);
   }
+  if (v > 2147483647.0 || v < -2147483648.0 || v != std::trunc(v)) {
+    return add_field_problem(reading, kDeckNotWhole, line.number, column, "", card, place, v);
+  }
+  card.i[slot] = static_cast<int32_t>(v);
 }
 
 // The fields of a card, from column from (0-based) of the line.
@@ -199,8 +200,15 @@ static void read_fields(DeckReading& reading, DeckCard& card, const CardLine& li
   while (place < total) {
     while (at < line.length && is_separator(line.text[at])) ++at;
     if (at == line.length) break;
+    // Blanks inside parentheses are the expression's own, as the
+    // dialect's decks write "(a/2 - b)".
     int start = at;
-    while (at < line.length && !is_separator(line.text[at])) ++at;
+    int depth = 0;
+    while (at < line.length && (depth > 0 || !is_separator(line.text[at]))) {
+      if (line.text[at] == '(') ++depth;
+      if (line.text[at] == ')' && depth > 0) --depth;
+      ++at;
+    }
     ++place;
     bool integer = place <= integers;
     read_field(reading, card, line, start, at, place, integer,
@@ -238,6 +246,7 @@ static void read_symbols(DeckReading& reading, const CardLine& line) {
       DeckProblem problem = make_problem(evaluation.problem, line.number, evaluation.column);
       copy_name(problem, evaluation.name, strlen(evaluation.name));
       if (problem.name[0] == '\0') copy_name(problem, "SY", 2);
+      problem.value = evaluation.found;
       deck_add_problem(reading, problem);
     } else {
       size_t length = static_cast<size_t>(name_end - name_start);
@@ -264,8 +273,7 @@ struct ReadState {
   bool geometry_ended;  // GE read, or its absence already said
 };
 
-static void read_card(DeckReading& reading, ReadState& state, const CardLine& line,
-                      int full_length) {
+static void read_card(DeckReading& reading, ReadState& state, const CardLine& line) {
   if (line.length < 2 || line.text[0] == ' ' || line.text[0] == '\t') {
     add_line_problem(reading, kDeckNoMnemonic, line, 1, nullptr);
     return;
@@ -292,36 +300,46 @@ static void read_card(DeckReading& reading, ReadState& state, const CardLine& li
   }
   if (mnemonic->kind == kCardSY) read_symbols(reading, line);
 
-  DeckCard* card = new_card(reading, line.number);
-  if (card == nullptr) return;
-  card->kind = mnemonic->kind;
-  memcpy(card->mnemonic, mnemonic->name, 3);
-  card->text_offset = line.offset;
-  card->text_length = static_cast<uint32_t>(full_length);
+  // The card is read whole before it is kept, so that a full table still
+  // has every problem of the deck said.
+  DeckCard card;
+  memset(&card, 0, sizeof card);
+  card.line = line.number;
+  card.kind = mnemonic->kind;
+  memcpy(card.mnemonic, mnemonic->name, 3);
+  card.text_offset = line.offset;
+  card.text_length = static_cast<uint32_t>(line.length);
   if (comment) {
     // A comment's words, as the deck has them, quote marks and all.
     int at = 2;
-    while (at < full_length && (line.text[at] == ' ' || line.text[at] == '\t')) ++at;
-    card->text_offset = line.offset + static_cast<uint64_t>(at);
-    card->text_length = static_cast<uint32_t>(full_length - at);
-    return;
-  }
-  if (mnemonic->kind == kCardSY) return;
-
-  if (mnemonic->geometry) {
-    if (state.geometry_ended) {
-      add_line_problem(reading, kDeckGeometryAfterEnd, line, 1, mnemonic->name);
-    } else {
-      reading.geometry_cards = reading.card_count;
+    while (at < line.length && (line.text[at] == ' ' || line.text[at] == '\t')) ++at;
+    card.text_offset = line.offset + static_cast<uint64_t>(at);
+    card.text_length = static_cast<uint32_t>(line.length - at);
+  } else if (mnemonic->kind != kCardSY) {
+    if (mnemonic->geometry) {
+      if (state.geometry_ended) {
+        add_line_problem(reading, kDeckGeometryAfterEnd, line, 1, mnemonic->name);
+      }
+      if (mnemonic->kind == kCardGF) add_line_problem(reading, kDeckGreensFile, line, 1, "GF");
+    } else if (!state.geometry_ended) {
+      add_line_problem(reading, kDeckNoGeometryEnd, line, 1, mnemonic->name);
+      state.geometry_ended = true;
     }
-    if (mnemonic->kind == kCardGE) state.geometry_ended = true;
-    if (mnemonic->kind == kCardGF) add_line_problem(reading, kDeckGreensFile, line, 1, "GF");
-  } else if (!state.geometry_ended) {
-    add_line_problem(reading, kDeckNoGeometryEnd, line, 1, mnemonic->name);
-    state.geometry_ended = true;
+    read_fields(reading, card, line, 2, mnemonic->geometry);
   }
-  read_fields(reading, *card, line, 2, mnemonic->geometry);
+  bool geometry_part = mnemonic->geometry && !state.geometry_ended && reading.structures == 1;
+  if (mnemonic->kind == kCardGE) state.geometry_ended = true;
   if (mnemonic->kind == kCardEN) state.section = kEnded;
+  bool kept = keep_card(reading, card);
+  if (kept && geometry_part) reading.geometry_cards = reading.card_count;
+  if (mnemonic->name[0] == 'N' && mnemonic->name[1] == 'X') {
+    // The next structure: its own comments, geometry and program cards
+    // follow, read by the same rules.
+    if (reading.structures == 1) reading.structure_end = reading.card_count - (kept ? 1 : 0);
+    ++reading.structures;
+    state.section = kOpening;
+    state.geometry_ended = false;
+  }
 }
 
 bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
@@ -339,6 +357,19 @@ bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
     line.offset = at;
     line.number = number;
     uint64_t length = end - at;
+    // The dialect's comments run from a quote mark to the line's end; a
+    // CM or CE keeps its words whole.
+    bool comment_card = length >= 2 && upper(line.text[0]) == 'C' &&
+                        (upper(line.text[1]) == 'M' || upper(line.text[1]) == 'E');
+    if (!comment_card) {
+      const void* quote = memchr(line.text, '\'', length);
+      if (quote != nullptr) length = static_cast<uint64_t>(static_cast<const char*>(quote) - line.text);
+    }
+    // Blanks past the last column are harmless: the solver reads them as
+    // a blank line. Anything else there it reads as another card.
+    while (length > 0 && (line.text[length - 1] == ' ' || line.text[length - 1] == '\t')) {
+      --length;
+    }
     if (length > static_cast<uint64_t>(kDeckColumnMax)) {
       DeckProblem problem = make_problem(kDeckLongLine, number, kDeckColumnMax + 1);
       problem.number = static_cast<int64_t>(length);
@@ -346,28 +377,18 @@ bool deck_read(DeckReading& reading, const char* text, uint64_t size) {
       length = kDeckColumnMax;  // the rest is said once, not read as fields
     }
     line.length = static_cast<int>(length);
-    int full_length = line.length;
-    // The dialect's comments run from a quote mark to the line's end; a
-    // CM or CE keeps its words whole.
-    bool comment_card = line.length >= 2 && (upper(line.text[0]) == 'C') &&
-                        (upper(line.text[1]) == 'M' || upper(line.text[1]) == 'E');
-    if (!comment_card) {
-      const void* quote = memchr(line.text, '\'', static_cast<size_t>(line.length));
-      if (quote != nullptr) line.length = static_cast<int>(static_cast<const char*>(quote) - line.text);
-    }
-    int visible = line.length;
-    while (visible > 0 && (line.text[visible - 1] == ' ' || line.text[visible - 1] == '\t')) {
-      --visible;
-    }
     bool blank = true;
-    for (int k = 0; k < visible && blank; ++k) blank = line.text[k] == ' ' || line.text[k] == '\t';
-    if (!blank) read_card(reading, state, line, comment_card ? full_length : visible);
+    for (int k = 0; k < line.length && blank; ++k) {
+      blank = line.text[k] == ' ' || line.text[k] == '\t';
+    }
+    if (!blank) read_card(reading, state, line);
     at = next;
   }
   if (!state.geometry_ended) {
     DeckProblem problem = make_problem(kDeckNoGeometryEnd, number + 1, 1);
     deck_add_problem(reading, problem);
-    reading.geometry_cards = reading.card_count;
+    if (reading.structures == 1) reading.geometry_cards = reading.card_count;
   }
+  if (reading.structure_end < 0) reading.structure_end = reading.card_count;
   return reading.problem_count == 0;
 }

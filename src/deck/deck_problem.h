@@ -24,6 +24,7 @@ enum DeckProblemKind : uint8_t {
   kDeckNotFinite,       // division by zero, or a result that is no finite number
   kDeckMissingParenthesis,
   kDeckUnknownFunction,
+  kDeckUnknownUnit,     // a name after a number that is no unit
   kDeckBadSymbol,       // an SY definition that is no `name = expression`
   kDeckNameTooLong,     // a symbol's name past 31 characters
   kDeckSymbolsFull,     // more symbols than the table holds (number: its size)
@@ -33,21 +34,26 @@ enum DeckProblemKind : uint8_t {
   kDeckBadSegmentCount,
   kDeckBadRadius,
   kDeckMissingTag,      // a tag or segment that does not exist
-  kDeckTooLarge,        // past the tables' sizes
+  kDeckTooLarge,        // past the tables' sizes (number: the limit; name: what, "cards")
   kDeckTaperMissing,    // a GW of radius 0 not followed by its GC
   kDeckBadTaper,        // GC's ratio not above 0
   kDeckBadHelix,        // GH's spacing or length 0: the solver's points are not numbers
   kDeckInSymmetryPlane, // GX: a segment in the plane it reflects in (number: the segment)
-  kDeckBelowGround,     // GE 1 or -1: a segment below z = 0 (number: the segment)
-  kDeckInGroundPlane,   // GE 1 or -1: a segment in z = 0 (number: the segment)
+  kDeckBelowGround,     // GE 1: a segment below z = 0 (number: the segment)
+  kDeckInGroundPlane,   // GE 1: a segment in z = 0 (number: the segment)
   kDeckPatchWithoutCorners,  // SP of shape 1 to 3, or SM, not followed by SC
-  kDeckCornersWithoutPatch,  // SC after no SP or SM, or of a shape other than 1 or 3
+  kDeckCornersWithoutPatch,  // SC not right after an SP of shape 1 to 3 or an SM; SP of shape past 3
+  kDeckBadCopyCount,    // GM's NRPT below 0, GR's count below 1, SM's NX or NY below 1 (number: it)
+  kDeckBadScale,        // GS's factor not above 0 (value: it)
+  kDeckTagOutOfRange,   // a copy's tag past the solver's integers (number: the tag it would be)
 };
 
 // What each kind keeps: name the card's mnemonic (the symbol's or the
-// function's name for kDeckUndefinedSymbol, kDeckUnknownFunction and
-// kDeckNameTooLong); number the field's place on its card from 1 for a
-// field's problem; column the first column of what is refused.
+// function's name for kDeckUndefinedSymbol, kDeckUnknownFunction,
+// kDeckUnknownUnit and kDeckNameTooLong); number the field's place on its
+// card from 1 for a field's problem; column the first column of what is
+// refused; for kDeckBadField and kDeckBadExpression, value the code of the
+// byte refused (-1 at the field's end).
 struct DeckProblem {
   DeckProblemKind kind;
   long line;
