@@ -1,6 +1,8 @@
 #!/bin/bash
 # The expanded deck against nec2c: for every deck given, nec2c solves the
-# deck itself and the deck as EXPANDER writes it, and the two outputs must
+# deck itself and the deck as EXPANDER writes it (a command and its
+# arguments as one word, split at blanks, the deck given last), and the
+# two outputs must
 # have the same SEGMENTATION DATA, SURFACE PATCH DATA and ANTENNA INPUT
 # PARAMETERS lines (every segment and connection, every patch, and every
 # source's voltage, current, impedance, admittance and power at every
@@ -41,7 +43,7 @@
 set -u
 . "$(dirname "$0")/lib.sh"
 [ $# -ge 2 ] || { echo "usage: $0 EXPANDER DECK_OR_DIRECTORY..." >&2; exit 2; }
-expander=$1
+read -r -a expander <<<"$1"
 shift
 need_command nec2c timeout awk
 make_work
@@ -126,7 +128,7 @@ for deck in "${decks[@]}"; do
     skipped=$((skipped + 1))
     continue
   fi
-  if ! "$expander" "$deck" >"$work/expanded.nec" 2>"$work/error"; then
+  if ! "${expander[@]}" "$deck" >"$work/expanded.nec" 2>"$work/error"; then
     echo "$name: not expanded: $(head -1 "$work/expanded.nec" "$work/error" | tr '\n' ' ')"
     failed=$((failed + 1))
     continue
