@@ -6,6 +6,7 @@
 #include "check/neighbour_source.h"
 #include "os/process.h"
 #include "driver/formats.h"
+#include "driver/readers.h"
 
 // The core library's entry: one run of the program, in-process.
 
@@ -48,6 +49,7 @@ struct RunOptions {
   double radius;           // --radius: the wires' radius, for the nec format or a check
   const char* output_name;  // -o FILE, named by a failed write; null: standard output
   double wavelength;       // --wavelength or --frequency, for a check; 0: none
+  const Reader* reader;    // --input, or FILE's ending: its row of kReaders, never null
 };
 
 // No options: read standard input, write the report.

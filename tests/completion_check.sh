@@ -43,10 +43,14 @@ expect() {
     fail=1
   fi
 }
-long='--check|--format=|--frequency=|--help|--join|--output=|--radius=|--strict|--version|--wavelength='
+long='--check|--format=|--frequency=|--help|--input=|--join|--output=|--radius=|--strict|--version|--wavelength='
 expect "$long" wiremesh -
 expect "$long" wiremesh --
 expect '--format=|--frequency=' wiremesh --f
+expect '--input=' wiremesh --i
+expect 'description' wiremesh --input = d
+expect 'description|nec' wiremesh --check --input ''
+expect '--input=nec' wiremesh --input=n
 expect '--format=' wiremesh --fo
 expect '--check' wiremesh --check ladder.txt --c
 expect '--join' wiremesh --format = vtk --j
@@ -79,6 +83,16 @@ if [ -n "$wiremesh" ]; then
     expect "$named" wiremesh --format =
     expect "$named" wiremesh --check --format ''
     expect "$(printf '%s\n' "$named" | sed 's/^/--format=/; s/|/|--format=/g')" wiremesh --format=
+  fi
+  # "unknown input language 'x' (description or nec)": the same for --input.
+  inputs=$("$wiremesh" --input=x 2>&1 </dev/null |
+    sed -n "s/.*unknown input language 'x' (\(.*\)).*/\1/p" |
+    sed 's/,//g; s/ or / /' | tr ' ' '\n' | LC_ALL=C sort | paste -sd'|')
+  if [ -z "$inputs" ]; then
+    echo "$wiremesh --input=x names no input languages"
+    fail=1
+  else
+    expect "$inputs" wiremesh --input =
   fi
   # The long options of --help's option lines (the description lines start
   # further in), up to the first word of their description, with '=' after

@@ -52,7 +52,26 @@ enum FindingKind : uint8_t {
   kFindingGeometrySkipped,  // number: 0 too many segments, 1 the memory refused
   kFindingCrowded,          // number: the segments; point: the first one's first node
   kFindingLeftOut,          // number: the findings; left_out: by kind
+  // A deck's own (deck_finding_text.cpp): wire, other_wire name segments.
+  kFindingDeckRadiusStep,       // value, other: the radii; ratio: theirs; number: 5 or 10
+  kFindingDeckBendCentre,       // value: the centre from the other axis; other: its radius
+  kFindingDeckCrowdedJunction,  // number: the wires there; point: where
+  kFindingDeckMissingTarget,    // number: the tag; kept_number: the segment; pairs: the tag's
+  kFindingDeckTargetFreeEnd,    // mnemonic: the card
+  kFindingDeckTargetJunction,   // number: the segments meeting at its end
+  kFindingDeckSourceUnequal,    // value, other: the segments either side
+  kFindingDeckBelowGround,      // value: its lowest z; number: 1 GE -1 or 1 (an error)
+  kFindingDeckNearGround,       // value: its height; other: its radius
+  kFindingDeckGroundEnd,        // point: the end
+  kFindingDeckGroundGap,        // value: the end's height; other: the segment's length
+  kFindingDeckLowHeight,        // value: its height; ratio: in wavelengths
+  kFindingDeckGroundField,      // number: GE's second field
+  kFindingDeckPatches,          // number: the patches
+  kFindingDeckParallel,         // value: the axes' distance
 };
+
+// A deck's finding kinds come after every description's.
+constexpr FindingKind kFindingDeckFirst = kFindingDeckRadiusStep;
 
 // The rules' and the geometry's kinds follow their own enums (model_check.h,
 // geometry_finding.h), which the parts map by adding.
@@ -62,9 +81,15 @@ constexpr size_t kFindingRestShown = 20;
 
 // A wire as a finding names it: the report's number, and for a copy of a
 // repeat record its place among the copies (0 for an explicit wire).
+// A deck's wire (deck true) is named by the solver's numbers instead: its
+// tag and the segments the finding is about, first to last.
 struct FindingWire {
   int16_t number;
   uint64_t copy;
+  bool deck;
+  int32_t tag;
+  uint64_t first_segment;
+  uint64_t last_segment;
 };
 
 // The numbers of every kind; each kind reads the ones its comment names.
@@ -118,6 +143,8 @@ struct Finding {
   unsigned long long left_out[kFindingJunctionStep - kFindingNearMiss + 1];
   // How many more findings of the group the finding stands for.
   unsigned long long more;
+  // A deck's program card a finding is about, as the deck writes it.
+  char mnemonic[3];
 };
 
 // A finding with all its numbers zero, of kind at place.
@@ -131,6 +158,9 @@ struct FindingGroup {
   Finding first;
 };
 
+// A deck's finding's words (deck_finding_text.cpp).
+void render_deck_finding(Line& line, const Finding& finding);
+
 // A finding's words, after "FILE:LINE:COLUMN: warning: ".
 void render_finding(Line& line, const Finding& finding);
 
@@ -138,6 +168,8 @@ void render_finding(Line& line, const Finding& finding);
 // report would write it:
 void put_real(Line& line, double value);
 void put_point(Line& line, double x, double y, double z);
+// A deck's wire: "segment N (tag T)" or "segments N to M (tag T)".
+void put_deck_segments(Line& line, const FindingWire& wire);
 // "N thing" or "N things".
 void put_count(Line& line, unsigned long long n, const char* one, const char* many);
 

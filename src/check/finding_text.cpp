@@ -196,8 +196,25 @@ static void put_reading(Line& line, const Finding& f) {
   }
 }
 
+void put_deck_segments(Line& line, const FindingWire& wire) {
+  bool one = wire.first_segment == wire.last_segment;
+  line_text(line, one ? "segment " : "segments ");
+  line_integer(line, static_cast<long long>(wire.first_segment));
+  if (!one) {
+    line_text(line, " to ");
+    line_integer(line, static_cast<long long>(wire.last_segment));
+  }
+  line_text(line, " (tag ");
+  line_integer(line, wire.tag);
+  line_text(line, ")");
+}
+
 // "span S of wire W: "
 static void put_span_start(Line& line, const Finding& f) {
+  if (f.wire.deck) {
+    put_deck_segments(line, f.wire);
+    return line_text(line, ": ");
+  }
   line_text(line, "span ");
   line_integer(line, f.span);
   line_text(line, " of wire ");
@@ -269,6 +286,7 @@ static void put_copy(Line& line, const Finding& f) {
 
 static void put_rule(Line& line, const Finding& f) {
   if (f.kind == kFindingThick) {
+    if (f.wire.deck) put_span_start(line, f);
     line_text(line, "the radius ");
     put_real(line, f.value);
     line_text(line, " is ");
@@ -301,6 +319,10 @@ static void put_rule(Line& line, const Finding& f) {
     default:  // kFindingRuleStep
       line_text(line, " follow segments of ");
       put_real(line, f.other);
+      if (f.wire.deck) {
+        return line_text(line, " along the wire, a step of more than 5 times: the solver "
+                               "wants segment lengths to change gradually");
+      }
       return line_text(line, " in the span before, a step of more than 5 times: the solver "
                              "wants segment lengths to change gradually");
   }
@@ -308,6 +330,7 @@ static void put_rule(Line& line, const Finding& f) {
 
 // "wire W", and for a copy "(copy C of its repeat record)".
 static void put_wire(Line& line, FindingWire wire) {
+  if (wire.deck) return put_deck_segments(line, wire);
   line_text(line, "wire ");
   line_integer(line, wire.number);
   if (wire.copy != 0) {
@@ -318,6 +341,7 @@ static void put_wire(Line& line, FindingWire wire) {
 }
 
 static void put_span(Line& line, int span, FindingWire wire) {
+  if (wire.deck) return put_deck_segments(line, wire);  // the segment, not the span
   line_text(line, "span ");
   line_integer(line, span);
   line_text(line, " of ");
@@ -376,8 +400,14 @@ static void put_geometry(Line& line, const Finding& f) {
                              "and its results are not to be trusted");
     case kFindingDuplicate:
       put_wire(line, f.wire);
-      line_text(line, " lies on ");
+      line_text(line, f.wire.deck && f.wire.first_segment != f.wire.last_segment ? " lie on "
+                                                                                 : " lies on ");
       put_wire(line, f.other_wire);
+      if (f.wire.deck) {
+        return line_text(line, " all along (as a copy that neither moves nor turns makes "
+                               "it): a duplicated wire, the solver's results are not to be "
+                               "trusted");
+      }
       return line_text(line, " all along (as a repeat offset of 0 makes it): a duplicated "
                              "wire, the solver's results are not to be trusted");
     case kFindingSurface:
@@ -386,8 +416,10 @@ static void put_geometry(Line& line, const Finding& f) {
       put_real(line, f.value);
       line_text(line, " of ");
       put_span(line, f.other_span, f.other_wire);
-      return line_text(line, ", axis to axis, less than twice the radius: their surfaces "
-                             "overlap");
+      return line_text(line, f.wire.deck ? ", axis to axis, less than the sum of their "
+                                           "radii: their surfaces overlap"
+                                         : ", axis to axis, less than twice the radius: their "
+                                           "surfaces overlap");
     case kFindingJunctionStep:
       put_span(line, f.span, f.wire);
       line_text(line, ": its segments of ");
@@ -458,6 +490,16 @@ static void put_search(Line& line, const Finding& f) {
 // its span (or end) or its record.
 static void put_more(Line& line, const Finding& f) {
   if (f.more == 0) return;
+  if (f.wire.deck) {
+    line_text(line, "; ");
+    if (f.kind < kFindingNearMiss) {
+      line_text(line, "so do ");
+      put_count(line, f.more, "more wire", "more wires");
+      return line_text(line, " of this card");
+    }
+    put_count(line, f.more, "more like it", "more like it");
+    return line_text(line, " on the wires of this card");
+  }
   if (f.kind < kFindingNearMiss) {
     line_text(line, "; so do ");
     put_count(line, f.more, "more span", "more spans");
@@ -469,7 +511,9 @@ static void put_more(Line& line, const Finding& f) {
 }
 
 void render_finding(Line& line, const Finding& f) {
-  if (f.kind < kFindingZeroSpan) {
+  if (f.kind >= kFindingDeckFirst) {
+    render_deck_finding(line, f);
+  } else if (f.kind < kFindingZeroSpan) {
     put_reading(line, f);
   } else if (f.kind < kFindingRuleLong) {
     put_copy(line, f);

@@ -6,7 +6,7 @@
 
 #include "check/geometry_store.h"
 
-struct CheckObserver;
+struct FindingOut;
 
 // What the geometric search finds, kept until the end of the search so
 // that the findings can be said in the order of the description and
@@ -37,7 +37,7 @@ struct GeometryFinding {
 // Sorts the findings by where they are said and says them, one a group
 // (a span of an explicit wire, an end, or a repeat record) with how many
 // more there are.
-void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
+void say_geometry_findings(FindingOut& said, const GeometryStore& store,
                            GeometryFinding* findings, size_t count);
 
 #endif  // WIREMESH_CHECK_GEOMETRY_FINDING_H_

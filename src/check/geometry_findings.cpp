@@ -169,62 +169,71 @@ static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
   }
 }
 
-static void say_skipped(CheckObserver& check, bool refused) {
-  Finding f = make_finding(kFindingGeometrySkipped, check.reading.head_place);
+static void say_skipped(FindingOut& said, InputPlace place, bool refused) {
+  Finding f = make_finding(kFindingGeometrySkipped, place);
   f.number = refused ? 1 : 0;
-  say_finding(check.said, f);
+  say_finding(said, f);
 }
 
-static void say_crowded(CheckObserver& check, const GeometryStore& store, const Search& search) {
+static void say_crowded(FindingOut& said, InputPlace place, const GeometryStore& store,
+                        const Search& search) {
   static_assert(kMaxNeighbours == 32, "the finding's words name the cap");
-  Finding f = make_finding(kFindingCrowded, check.reading.head_place);
+  Finding f = make_finding(kFindingCrowded, place);
   f.number = static_cast<long long>(search.crowded);
   for (int k = 0; k < 3; k++) f.point[k] = store.node[search.first_crowded][k];
-  say_finding(check.said, f);
+  say_finding(said, f);
 }
 
-static void say_left_out(CheckObserver& check, const GeometryFindingList& list) {
+static void say_left_out(FindingOut& said, InputPlace place, const GeometryFindingList& list) {
   static_assert(sizeof(Finding::left_out) / sizeof(Finding::left_out[0]) == kGeometryKinds,
                 "a count for each geometric kind");
-  Finding f = make_finding(kFindingLeftOut, check.reading.head_place);
+  Finding f = make_finding(kFindingLeftOut, place);
   f.number = static_cast<long long>(list.left_out_total);
   for (int kind = 0; kind < kGeometryKinds; kind++) f.left_out[kind] = list.left_out[kind];
-  say_finding(check.said, f);
+  say_finding(said, f);
 }
 
-void model_finish(CheckObserver& check) {
-  ModelCheck& model = *check.model;
-  GeometryStore& store = model.store;
+bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
+                     const NeighbourSource& neighbours, RunEnd& end, InputPlace place) {
   if (store.skip != kGeometryKept) {
-    return say_skipped(check, store.skip != kGeometryTooLarge);
+    say_skipped(said, place, store.skip != kGeometryTooLarge);
+    return false;
   }
   GeometryFindingList list;
-  finding_list_open(list, *model.end);
+  finding_list_open(list, end);
   SpatialIndex index;
-  if (list.items == nullptr ||
-      !spatial_index_build(index, store, model.limits.radius, *model.end)) {
+  if (list.items == nullptr || !spatial_index_build(index, store, radius, end)) {
     finding_list_close(list);
     spatial_index_close(index);
-    return say_skipped(check, true);
+    say_skipped(said, place, true);
+    return false;
   }
-  NeighbourSource source = model.neighbours.find != nullptr
-                               ? model.neighbours
-                               : NeighbourSource{indexed_neighbours, &index};
-  Search search{&store, PairRules{&store, &list, model.limits.radius}, 0, 0, 0};
+  NeighbourSource source =
+      neighbours.find != nullptr ? neighbours : NeighbourSource{indexed_neighbours, &index};
+  Search search{&store, PairRules{&store, &list, radius}, 0, 0, 0};
   const SpatialIndex* prefetched = source.find == indexed_neighbours ? &index : nullptr;
   for (uint64_t w = 0; w < store.wires; w++) search_wire(search, source, prefetched, w);
   gather_duplicates(store, list);
   for (uint64_t w = 0; w < store.wires; w++) look_at_own_ends(search.rules, w);
-  say_geometry_findings(check, store, list.items, list.count);
-  if (list.left_out_total != 0) say_left_out(check, list);
-  if (search.crowded != 0) say_crowded(check, store, search);
-  JointCounts joints = count_joints(store);
+  say_geometry_findings(said, store, list.items, list.count);
+  if (list.left_out_total != 0) say_left_out(said, place, list);
+  if (search.crowded != 0) say_crowded(said, place, store, search);
+  finding_list_close(list);
+  spatial_index_close(index);
+  return true;
+}
+
+void model_finish(CheckObserver& check) {
+  ModelCheck& model = *check.model;
+  if (!search_geometry(check.said, model.store, model.limits.radius, model.neighbours,
+                       *model.end, check.reading.head_place)) {
+    return;
+  }
+  JointCounts joints = count_joints(model.store);
   model.junctions = joints.junctions;
   model.free_ends = joints.free_ends;
   model.parts = joints.parts;
   model.measured = true;
-  finding_list_close(list);
-  spatial_index_close(index);
 }
 
 void model_summary(CheckObserver& check) {

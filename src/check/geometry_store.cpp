@@ -15,9 +15,11 @@ static void stop_storing(GeometryStore& store, GeometrySkip why) {
 static bool grow_nodes(GeometryStore& store, uint64_t room) {
   if (!scratch_grow(store.node_region, room * sizeof(double[3])) ||
       !scratch_grow(store.span_region, room) ||
-      !scratch_grow(store.joint_region, room * sizeof(uint32_t))) {
+      !scratch_grow(store.joint_region, room * sizeof(uint32_t)) ||
+      (store.radius != nullptr && !scratch_grow(store.radius_region, room * sizeof(double)))) {
     return false;
   }
+  if (store.radius != nullptr) store.radius = reinterpret_cast<double*>(store.radius_region.base);
   store.node = reinterpret_cast<double(*)[3]>(store.node_region.base);
   store.span = reinterpret_cast<uint8_t*>(store.span_region.base);
   store.joint = reinterpret_cast<uint32_t*>(store.joint_region.base);
@@ -49,6 +51,10 @@ void geometry_store_open(GeometryStore& store, RunEnd& end) {
   scratch_open(store.wire_region, 0, end);
   scratch_open(store.place_region, 0, end);
   scratch_open(store.joint_region, 0, end);
+  scratch_open(store.radius_region, 0, end);
+  scratch_open(store.deck_region, 0, end);
+  store.radius = nullptr;
+  store.deck = nullptr;
   store.node = nullptr;
   store.span = nullptr;
   store.wire = nullptr;
@@ -66,6 +72,37 @@ void geometry_store_close(GeometryStore& store) {
   scratch_close(store.wire_region);
   scratch_close(store.place_region);
   scratch_close(store.joint_region);
+  scratch_close(store.radius_region);
+  scratch_close(store.deck_region);
+}
+
+void geometry_store_open_radii(GeometryStore& store, RunEnd& end) {
+  geometry_store_open(store, end);
+  if (store.skip != kGeometryKept) return;
+  if (!scratch_grow(store.radius_region, store.node_room * sizeof(double))) {
+    return stop_storing(store, kGeometryNoMemory);
+  }
+  store.radius = reinterpret_cast<double*>(store.radius_region.base);
+}
+
+void geometry_node_radius(GeometryStore& store, int span, double x, double y, double z,
+                          double radius) {
+  uint64_t before = store.nodes;
+  geometry_node(store, span, x, y, z);
+  if (store.nodes > before) store.radius[before] = radius;
+}
+
+void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
+                            uint64_t first_segment) {
+  uint64_t before = store.wires;
+  geometry_copy_end(store, 2, true, nullptr, card_place);
+  if (store.wires == before) return;
+  if (!scratch_grow(store.deck_region, store.wire_room * sizeof(StoredDeckWire))) {
+    return stop_storing(store, kGeometryNoMemory);
+  }
+  store.deck = reinterpret_cast<StoredDeckWire*>(store.deck_region.base);
+  store.wire[before].flags |= kWireDeck;
+  store.deck[before] = StoredDeckWire{tag, static_cast<uint32_t>(first_segment)};
 }
 
 static StoredPlace small_place(InputPlace place) {

@@ -38,6 +38,16 @@ struct StoredWire {
 constexpr uint8_t kWireRepeat = 1;
 constexpr uint8_t kEndJoined[2] = {2, 4};
 constexpr uint8_t kWireDuplicate = 32;
+// A deck's wire: one place, its card's, and the solver's segment numbers
+// (a deck's check keeps them beside the store).
+constexpr uint8_t kWireDeck = 64;
+
+// A deck's wire as its findings name it: its tag and the solver's number
+// of its first segment (from 1).
+struct StoredDeckWire {
+  int32_t tag;
+  uint32_t first_segment;
+};
 
 enum GeometrySkip : uint8_t { kGeometryKept, kGeometryTooLarge, kGeometryNoMemory };
 
@@ -60,6 +70,12 @@ struct GeometryStore {
   StoredWire* wire;
   StoredPlace* place;
   uint32_t* joint;
+  // A deck's segments each have their own radius, kept a node (the
+  // segment it begins); null for a description, whose wires share one.
+  ScratchRegion radius_region;
+  double* radius;
+  ScratchRegion deck_region;  // StoredDeckWire a wire, beside the wire table
+  StoredDeckWire* deck;
   bool open_copy;  // a copy's nodes are being stored
   int16_t open_wire_number;
   uint64_t open_first_node;  // where its nodes start
@@ -67,6 +83,8 @@ struct GeometryStore {
 };
 
 void geometry_store_open(GeometryStore& store, RunEnd& end);
+// A deck's store: also a radius a node.
+void geometry_store_open_radii(GeometryStore& store, RunEnd& end);
 void geometry_store_close(GeometryStore& store);
 
 // The sink stores a copy's nodes as they are meshed; the check's observer
@@ -76,6 +94,12 @@ void geometry_copy_start(GeometryStore& store, int16_t wire_number);
 void geometry_node(GeometryStore& store, int span, double x, double y, double z);
 void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
                        const InputPlace* vertex_places, InputPlace head_place);
+// A deck's node, with the radius of the segment it begins.
+void geometry_node_radius(GeometryStore& store, int span, double x, double y, double z,
+                          double radius);
+// A deck's wire ends at the place of the card that made it.
+void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
+                            uint64_t first_segment);
 
 // A wire's last node, and the wire a node belongs to.
 inline uint64_t wire_end_node(const GeometryStore& store, uint64_t w) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "check/check_observer.h"
 #include "check/finding_line.h"
 #include "check/geometry_finding.h"
+#include "check/joints.h"
 #include "check/segment_math.h"
 
 static InputPlace finding_place(const GeometryStore& store, const GeometryFinding& f) {
@@ -27,13 +27,48 @@ static InputPlace finding_place(const GeometryStore& store, const GeometryFindin
 
 // A stored wire as a finding names it.
 static FindingWire finding_wire(const GeometryStore& store, uint64_t w) {
-  FindingWire wire{store.wire[w].wire_number, 0};
+  FindingWire wire{store.wire[w].wire_number, 0, false, 0, 0, 0};
   if (store.wire[w].flags & kWireRepeat) {
     uint64_t first = w;
     while (first > 0 && store.wire[first - 1].place == store.wire[w].place) first--;
     wire.copy = w - first + 1;
   }
   return wire;
+}
+
+// A deck's wire as a finding names it, about its segments from first to
+// last (indices of their first nodes).
+static FindingWire deck_wire(const GeometryStore& store, uint64_t w, uint64_t first,
+                             uint64_t last) {
+  FindingWire wire{0, 0, true, store.deck[w].tag, 0, 0};
+  uint64_t number = store.deck[w].first_segment, node = store.wire[w].first_node;
+  wire.first_segment = number + (first - node);
+  wire.last_segment = number + (last - node);
+  return wire;
+}
+
+// The segment a deck's node ends or begins: its wire's last node ends the
+// last segment.
+static uint64_t segment_at_node(const GeometryStore& store, uint64_t node) {
+  return end_of(store, node) == 1 ? node - 1 : node;
+}
+
+// The deck's names of what a finding is about: the segment or node of its
+// own wire and of the other one, or the whole wires of a duplicate.
+static void name_deck_wires(const GeometryStore& store, const GeometryFinding& f,
+                            bool by_node, Finding& finding) {
+  uint64_t w = f.wire, other = wire_of_node(store, f.other);
+  if (f.kind == kDuplicate) {
+    finding.wire = deck_wire(store, w, store.wire[w].first_node, wire_end_node(store, w) - 1);
+    finding.other_wire = deck_wire(store, other, store.wire[other].first_node,
+                                   wire_end_node(store, other) - 1);
+    return;
+  }
+  uint64_t own = by_node ? segment_at_node(store, f.node) : f.node;
+  bool other_node = f.kind == kNearMiss || f.kind == kOneSided;
+  uint64_t theirs = other_node ? segment_at_node(store, f.other) : f.other;
+  finding.wire = deck_wire(store, w, own, own);
+  finding.other_wire = deck_wire(store, other, theirs, theirs);
 }
 
 static void copy_point(double* to, const GeometryStore& store, uint64_t node) {
@@ -64,6 +99,7 @@ static Finding geometry_value(const GeometryStore& store, const GeometryFinding&
     finding.other_span = store.span[f.other + 1];
   }
   if (f.kind == kJunctionStep) finding.other = distance(store.node[f.other], store.node[f.other + 1]);
+  if (store.wire[f.wire].flags & kWireDeck) name_deck_wires(store, f, by_node, finding);
   return finding;
 }
 
@@ -87,7 +123,7 @@ static bool seen_again(const GeometryStore& store, const GeometryFinding& a,
          wire_of_node(store, a.other) == wire_of_node(store, b.other);
 }
 
-void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
+void say_geometry_findings(FindingOut& said, const GeometryStore& store,
                            GeometryFinding* findings, size_t count) {
   GeometryFinding* begin = findings;
   GeometryFinding* end = findings + count;
@@ -111,12 +147,12 @@ void say_geometry_findings(CheckObserver& check, const GeometryStore& store,
     bool same_group = f > begin && f->place == f[-1].place && f->kind == f[-1].kind &&
                       group_span(store, *f) == group_span(store, f[-1]);
     if (!same_group) {
-      close_group(check.said, group);
+      close_group(said, group);
       open_group(group, geometry_value(store, *f));
     } else if (!seen_again(store, f[-1], *f)) {
       count_in_group(group);
     }
     if (f->count > 1) count_in_group(group, f->count - 1);
   }
-  close_group(check.said, group);
+  close_group(said, group);
 }

@@ -22,6 +22,10 @@ static uint32_t root(GeometryStore& store, uint32_t k) {
   return k;
 }
 
+uint32_t joint_root(GeometryStore& store, uint64_t k) {
+  return root(store, static_cast<uint32_t>(k));
+}
+
 // The lower root becomes the root of both: the joints do not depend on
 // the order the pairs were met in.
 static void unite(GeometryStore& store, uint64_t a, uint64_t b) {

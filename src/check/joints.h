@@ -23,6 +23,9 @@ int end_of(const GeometryStore& store, uint64_t k);
 // spare bits.
 bool mark_covered(GeometryStore& store, uint64_t s);
 
+// The node that stands for every node joined to node k.
+uint32_t joint_root(GeometryStore& store, uint64_t k);
+
 struct JointCounts {
   unsigned long long junctions;  // places of joined nodes that hold a wire end
   unsigned long long free_ends;  // wire ends joined to nothing (a closed loop's are not)

@@ -65,6 +65,11 @@ void model_record_end(ModelCheck& model, FindingOut& said);
 // geometry_findings.cpp: the geometric findings of the whole model, then
 // (after the summary) its junctions, free ends and connected parts.
 void model_finish(CheckObserver& check);
+// The search over a store, a description's or a deck's, and its findings
+// said (grouped at the places the store keeps); false when it was skipped,
+// which is said at place. It leaves the joints made for count_joints.
+bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
+                     const NeighbourSource& neighbours, RunEnd& end, InputPlace place);
 void model_summary(CheckObserver& check);
 
 #endif  // WIREMESH_CHECK_MODEL_CHECK_H_

@@ -150,7 +150,9 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
     }
     return;
   }
-  if (rules.radius > 0 && gap < 2 * rules.radius) note_pair(rules, kSurface, wt, t, s, gap);
+  // A deck's segments each have their own radius.
+  double radii = store.radius != nullptr ? store.radius[s] + store.radius[t] : 2 * rules.radius;
+  if (radii > 0 && gap < radii) note_pair(rules, kSurface, wt, t, s, gap);
 }
 
 bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls, double lt) {

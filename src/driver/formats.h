@@ -12,9 +12,12 @@
 // completion's test read them from here.
 
 struct Run;
+struct Deck;
 
 // A run writing one format: the row's sink over the run's ends and input.
 typedef int (*FormatRun)(Run& run);
+// The same for a deck, read and built: its wires through the row's sink.
+typedef int (*DeckFormatRun)(Run& run, const Deck& deck);
 
 struct Format {
   const char* name;     // --format's value; the first row's is the default
@@ -23,6 +26,7 @@ struct Format {
   FormatLimits limits;  // what the mesher refuses before the sink sees it
   FormatRun report;     // the run: the format written, or what stopped it
   FormatRun strict;     // --strict: refused where --check would warn
+  DeckFormatRun deck;   // a deck's run (driver/deck_run.h)
 };
 
 // In the order --help and the messages name them.

@@ -101,6 +101,22 @@ static void put_format_list(Text& text, FormatFilter filter, const ListStyle& st
   }
 }
 
+// "description (the default) or nec (a NEC-2 card deck)", after head;
+// without the notes when told, as the message for an unknown one has it.
+static void put_input_list(Text& text, const char* head, bool notes) {
+  text_put(text, head);
+  for (size_t i = 0; i < kReaderCount; i++) {
+    if (i > 0) text_put(text, i + 1 == kReaderCount ? " or " : ", ");
+    text_put(text, kReaders[i].name);
+    if (notes && i == 0) text_put(text, " (the default)");
+    if (notes && kReaders[i].what != nullptr) {
+      text_put(text, " (");
+      text_put(text, kReaders[i].what);
+      text_put(text, ")");
+    }
+  }
+}
+
 // One entry of --help: the option, then its words from kHelpIndent on
 // (on a line of their own when the option reaches that far), filled line
 // by line.
@@ -140,13 +156,25 @@ size_t usage_text(char* buffer, size_t size) {
   words.length = 0;
   text_put(words, "the wires' radius, which ");
   put_format_list(words, kRadiusFormats, ListStyle{"--format=", "--format=", "", " or ", nullptr});
-  text_put(words, " needs; with --check, also check the model as a moment-method solver sees it");
+  text_put(words, " of a description needs; with --check, also check the model as a "
+                  "moment-method solver sees it");
   put_help_entry(usage, "      --radius=R", words.data);
   text_put(usage, kUsageFrequency);
   words.length = 0;
+  put_input_list(words, "read the input as LANGUAGE: ", true);
+  text_put(words, "; without it, a FILE whose name ends in ");
+  for (size_t i = 0, named = 0; i < kReaderCount; i++) {
+    if (kReaders[i].ending == nullptr) continue;
+    if (named++ > 0) text_put(words, " or ");
+    text_put(words, kReaders[i].ending);
+  }
+  text_put(words, " (in any case) is read as such");
+  put_help_entry(usage, "      --input=LANGUAGE", words.data);
+  words.length = 0;
   text_put(words, "with ");
   put_format_list(words, kJoinFormats, ListStyle{"--format=", "", "", " or ", nullptr});
-  text_put(words, ": nodes of any wires at the same single-precision point are one node");
+  text_put(words, ": nodes of any wires at the same single-precision point are one node; of a "
+                  "deck, also those the solver connects");
   put_help_entry(usage, "      --join", words.data);
   text_put(usage, kUsageTail);
   if (size > 0) {
@@ -171,7 +199,8 @@ enum {
   kOptionStrict,
   kOptionJoin,
   kOptionFrequency,
-  kOptionWavelength
+  kOptionWavelength,
+  kOptionInput
 };
 
 static const struct option kLongOptions[] = {
@@ -185,6 +214,7 @@ static const struct option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"frequency", required_argument, nullptr, kOptionFrequency},
     {"wavelength", required_argument, nullptr, kOptionWavelength},
+    {"input", required_argument, nullptr, kOptionInput},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -243,6 +273,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
                              int* status) {
   *options = default_run_options();
   *input_fd = STDIN_FILENO;
+  bool reader_given = false;
   opterr = 0;  // the messages are ours, with the program's own name
   optind = 0;  // 0, not 1: also forgets a cluster an earlier parse left half read
   for (;;) {
@@ -270,6 +301,15 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
           put_format_list(known, kAllFormats, ListStyle{"", "", "", " or ", nullptr});
           return usage_error(status, "unknown format '%s' (%s)", optarg, known.data);
         }
+        break;
+      case kOptionInput:
+        options->reader = reader_named(optarg);
+        if (options->reader == nullptr) {
+          Text known = {{0}, 0};
+          put_input_list(known, "", false);
+          return usage_error(status, "unknown input language '%s' (%s)", optarg, known.data);
+        }
+        reader_given = true;
         break;
       case kOptionJoin:
         options->join = true;
@@ -320,8 +360,17 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
       }
     }
   }
+  // Without --input, the FILE's name tells the language.
+  if (!reader_given && optind < argc && strcmp(argv[optind], "-") != 0) {
+    options->reader = reader_for_file(argv[optind]);
+  }
   const Format& format = *options->format;
-  if (format.needs_radius && options->radius == 0) {
+  const Reader& reader = *options->reader;
+  if (reader.own_radius && options->radius != 0 && !options->check) {
+    return usage_error(status, "--radius applies to a %s input only with --check: its wires "
+                               "have their own radii", reader.name);
+  }
+  if (format.needs_radius && options->radius == 0 && !reader.own_radius) {
     return usage_error(status, "--format=%s needs the wires' radius: --radius=R", format.name);
   }
   if (!format.needs_radius && options->radius != 0 && !options->check) {

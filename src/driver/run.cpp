@@ -1,10 +1,12 @@
 #include "driver/run.h"
 
 #include <cstring>
+#include <strings.h>
 #include <unistd.h>
 
 #include "check/check_observer.h"
 #include "check/survey_sink.h"
+#include "driver/deck_run.h"
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
 #include "os/diagnostic.h"
@@ -24,10 +26,10 @@ RunSetup standard_run_setup() {
 }
 
 RunOptions default_run_options() {
-  return RunOptions{"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0};
+  return RunOptions{"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0, &kReaders[0]};
 }
 
-static SinkSetup sink_setup(Run& run) {
+SinkSetup sink_setup(Run& run) {
   return SinkSetup{&run.out,           &run.end,
                    &run.cap,           run.options->input_name,
                    run.options->radius, run.header.first_node,
@@ -158,8 +160,15 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   const Format& format = *options.format;
   run.records.limits = format.limits;
   run.records.format_name = format.name;
+  return options.reader->run(run);
+}
+
+// A description's run: the check, the strict run or the report run of
+// the format.
+static int description_run(Run& run) {
+  const RunOptions& options = *run.options;
   if (options.check) return check_run(run);
-  return options.strict ? format.strict(run) : format.report(run);
+  return options.strict ? options.format->strict(run) : options.format->report(run);
 }
 
 // The formats (driver/formats.h), one row each. A new format is its sink
@@ -168,18 +177,19 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
 // completion's test take it from the row.
 //
 //   name      radius  --join  limits: finite, no length 0, wires
-//   report run, strict run
+//   report run, strict run, a deck's run
 const Format kFormats[] = {
     {"report", false, false, kNoLimits,
-     report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>},
+     report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>,
+     deck_report_run},
     {"vtk", false, true, {true, false, UINT64_MAX},
-     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>},
+     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run},
     {"msh", false, true, {true, false, UINT64_MAX},
-     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>},
+     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run},
     {"nec", true, false, {true, true, kNecMaxWires},
-     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>},
+     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run},
     {"svg", false, false, {true, false, UINT64_MAX},
-     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>},
+     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>, deck_svg_run},
 };
 const size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
@@ -188,4 +198,35 @@ const Format* format_named(const char* text) {
     if (strcmp(text, format.name) == 0) return &format;
   }
   return nullptr;
+}
+
+// The input languages (driver/readers.h), one row each. A new language is
+// its run (reading its input, then each format's and the check's run of
+// what it read) and one row here; the command line, --help and the
+// completion's test take it from the row.
+//
+//   name           FILE's ending  what --help says      own radii  run
+const Reader kReaders[] = {
+    {"description", nullptr, nullptr, false, description_run},
+    {"nec", ".nec", "a NEC-2 card deck", true, deck_run},
+};
+const size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
+
+const Reader* reader_named(const char* text) {
+  for (const Reader& reader : kReaders) {
+    if (strcmp(text, reader.name) == 0) return &reader;
+  }
+  return nullptr;
+}
+
+const Reader* reader_for_file(const char* name) {
+  size_t length = strlen(name);
+  for (const Reader& reader : kReaders) {
+    if (reader.ending == nullptr) continue;
+    size_t ending = strlen(reader.ending);
+    if (length >= ending && strcasecmp(name + length - ending, reader.ending) == 0) {
+      return &reader;
+    }
+  }
+  return &kReaders[0];
 }

@@ -24,4 +24,8 @@ struct Run {
   NeighbourSource neighbours;  // the setup's, for a model check
 };
 
+// What the run's sink is opened with: its output, spools, the input's
+// name, the radius, the first node and --join.
+SinkSetup sink_setup(Run& run);
+
 #endif  // WIREMESH_DRIVER_RUN_H_

@@ -38,19 +38,19 @@ void input_attach_memory(TextInput& in, const char* data, size_t size, RunEnd& e
   fail_with_errno_at(*in.end, "cannot read ", in.name, error);
 }
 
-// Reads into the block from index at; returns how many bytes came, 0 at
-// the end of the source.
-static size_t read_block(TextInput& in, size_t at) {
+// Reads up to room bytes of the source into buffer; returns how many
+// came, 0 at the end of the source.
+static size_t read_source(TextInput& in, unsigned char* buffer, size_t room) {
   if (in.fd < 0) {
-    size_t take = in.memory_left < kInputBlock - at ? in.memory_left : kInputBlock - at;
-    memcpy(in.block + at, in.memory_data, take);
+    size_t take = in.memory_left < room ? in.memory_left : room;
+    memcpy(buffer, in.memory_data, take);
     in.memory_data += take;
     in.memory_left -= take;
     return take;
   }
   ssize_t got;
   for (;;) {
-    got = read(in.fd, in.block + at, kInputBlock - at);
+    got = read(in.fd, buffer, room);
     if (got >= 0) break;
     int error = errno;
     if (error == EINTR) continue;
@@ -61,6 +61,15 @@ static size_t read_block(TextInput& in, size_t at) {
     fail_read(in, error);
   }
   return static_cast<size_t>(got);
+}
+
+// Reads into the block from index at.
+static size_t read_block(TextInput& in, size_t at) {
+  return read_source(in, in.block + at, kInputBlock - at);
+}
+
+size_t input_read_raw(TextInput& in, char* buffer, size_t room) {
+  return read_source(in, reinterpret_cast<unsigned char*>(buffer), room);
 }
 
 static const unsigned char kByteOrderMark[3] = {0xef, 0xbb, 0xbf};

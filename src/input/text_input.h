@@ -49,6 +49,12 @@ void input_attach_fd(TextInput& in, int fd, const char* name, RunEnd& end);
 // Starts reading from a byte string that must outlive the reads.
 void input_attach_memory(TextInput& in, const char* data, size_t size, RunEnd& end);
 
+// For a reader that takes the whole text at once, before any other read:
+// up to room bytes of the source as they are (carriage returns, Ctrl-Z and
+// a byte order mark kept), 0 at its end. A failed read ends the run as
+// any read of the input does.
+size_t input_read_raw(TextInput& in, char* buffer, size_t room);
+
 int input_peek_slow(TextInput& in);
 
 // A line feed was consumed at block index `at`: the next line starts after

@@ -14,14 +14,16 @@ constexpr uint64_t kRefillAhead = 16;
 // Past a few large pages, the arrays are asked for in them.
 constexpr size_t kLargePagesFrom = size_t{8} << 20;
 
-[[noreturn]] static void fail_too_many(NodeJoin& join) {
+void fail_join_too_many(RunEnd& end) {
   Line line;
   diagnostic_start(line);
   line_text(line, "too many distinct points to join (at most ");
   line_integer(line, static_cast<long long>(kJoinMaxPoints));
   line_text(line, ", as memory allows)");
-  diagnostic_exit(*join.end, line, kStatusRefused);
+  diagnostic_exit(end, line, kStatusRefused);
 }
+
+[[noreturn]] static void fail_too_many(NodeJoin& join) { fail_join_too_many(*join.end); }
 
 static void* take_all(NodeJoin& join, ScratchRegion& region) {
   void* memory = scratch_take(region, region.cap);

@@ -50,6 +50,10 @@ struct NodeJoin {
   RunEnd* end;          // where a join past kJoinMaxPoints goes
 };
 
+// Past kJoinMaxPoints, or without the memory for them: the diagnostic,
+// status 2.
+[[noreturn]] void fail_join_too_many(RunEnd& end);
+
 void node_join_open(NodeJoin& join, RunEnd& end);
 void node_join_close(NodeJoin& join);
 
