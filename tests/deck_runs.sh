@@ -172,10 +172,12 @@ else
   echo "skipped the meshio reading: meshio is not installed"
 fi
 
-# Surface patches in vtk, after the segments: an SP triangle given by its
-# corners (SP and SC), an SP of shape 0 (centre (2, 2, 2), its normal up,
-# area 0.25) drawn as a square of that area, and an SM of 2 by 2 patches
-# over the unit square at z = 3; each with tag, wire and radius 0.
+# Surface patches in vtk and msh, after the segments: an SP triangle
+# given by its corners (SP and SC), an SP of shape 0 (centre (2, 2, 2),
+# its normal up, area 0.25) drawn as a square of that area, and an SM of 2
+# by 2 patches over the unit square at z = 3; each with tag, wire and
+# radius 0. In msh each is a surface of its own: 3 + 3 + 4 * 5 = 26 nodes,
+# 2 + 6 elements.
 cat >patch.nec <<'EOF'
 GW 1 2 0 0 0 1 0 0 0.001
 SP 0 2 0 0 1 1 0 1
@@ -187,38 +189,57 @@ GE 0
 EN
 EOF
 if /usr/bin/python3 -c 'import meshio' 2>/dev/null; then
-  "$bin" --format=vtk patch.nec >patch.vtk || say "--format=vtk of patch.nec failed"
-  /usr/bin/python3 - patch.vtk <<'PYTHON' || fail=1
+  for format in vtk msh; do
+    "$bin" --format=$format patch.nec >patch.$format || say "--format=$format of patch.nec failed"
+  done
+  /usr/bin/python3 - patch.vtk patch.msh <<'PYTHON' || fail=1
 import sys
 import meshio
 import numpy
 
-mesh = meshio.read(sys.argv[1])
-polygons = [(block.type, cell) for block in mesh.cells if block.type != "line" for cell in block.data]
-# Area and centroid of each patch, from its corners in order round it.
-found = []
-for kind, cell in polygons:
-    corners = mesh.points[cell].astype(float)
-    area = 0.0
-    for k in range(1, len(corners) - 1):
-        area += numpy.linalg.norm(numpy.cross(corners[k] - corners[0], corners[k + 1] - corners[0])) / 2
-    found.append((kind, round(area, 6), tuple(numpy.round(corners.mean(axis=0), 6))))
+# The wire's two segments, then the six patches.
+expected_data = {"tag": [1, 1] + [0] * 6, "wire": [1, 1] + [0] * 6,
+                 "radius": [0.001, 0.001] + [0] * 6}
 third = round(2 / 3, 6), round(1 / 3, 6), 1.0
-expected = [("triangle", 0.5, third), ("quad", 0.25, (2.0, 2.0, 2.0))] + [
-    ("quad", 0.25, (x, y, 3.0)) for y in (0.25, 0.75) for x in (0.25, 0.75)]
-bad = sorted(found) != sorted(expected)
-for name in ("tag", "wire", "radius"):
-    values = numpy.concatenate([numpy.ravel(block) for block in mesh.cell_data.get(name, [])])
-    if values.tolist()[2:] != [0] * 6:
-        print(f"patch cells' {name}: {values.tolist()}")
+expected = sorted([("triangle", 0.5, third), ("quad", 0.25, (2.0, 2.0, 2.0))] +
+                  [("quad", 0.25, (x, y, 3.0)) for y in (0.25, 0.75) for x in (0.25, 0.75)])
+bad = False
+for path in sys.argv[1:]:
+    mesh = meshio.read(path)
+    # Area and centroid of each patch, from its corners in order round it.
+    found = []
+    for block in mesh.cells:
+        if block.type == "line":
+            continue
+        for cell in block.data:
+            corners = mesh.points[cell].astype(float)
+            area = sum(numpy.linalg.norm(numpy.cross(corners[k] - corners[0],
+                                                     corners[k + 1] - corners[0])) / 2
+                       for k in range(1, len(corners) - 1))
+            found.append((block.type, round(area, 6), tuple(numpy.round(corners.mean(axis=0), 6))))
+    if sorted(found) != expected:
+        print(f"{path}: patches {sorted(found)}, expected {expected}")
         bad = True
-if bad:
-    print(f"patches {sorted(found)}, expected {sorted(expected)}")
+    for name, want in expected_data.items():
+        got = numpy.concatenate([numpy.ravel(block) for block in mesh.cell_data.get(name, [[]])])
+        if len(got) != len(want) or not numpy.allclose(got, want, rtol=1e-7, atol=0):
+            print(f"{path}: cell data {name} {got.tolist()}, expected {want}")
+            bad = True
 sys.exit(1 if bad else 0)
 PYTHON
 fi
 
 if command -v gmsh >/dev/null 2>&1; then
+  "$bin" --format=msh patch.nec >patch.msh
+  (timeout 120 gmsh -check patch.msh) >log 2>&1
+  reading=$(sed -n "/Reading 'patch.msh'/,/Done reading/p" log)
+  if ! printf '%s\n' "$reading" | grep -q 'Done reading' ||
+    printf '%s\n' "$reading" | grep -q -E '^(Warning|Error)' ||
+    ! printf '%s\n' "$reading" | grep -q 'Info *: 26 nodes' ||
+    ! printf '%s\n' "$reading" | grep -q 'Info *: 8 elements'; then
+    say "gmsh read patch.msh as:"
+    cat log
+  fi
   "$bin" --format=msh cells.nec >cells.msh
   # The element data as gmsh's views, in their order: their least and
   # greatest values.

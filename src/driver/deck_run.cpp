@@ -135,50 +135,124 @@ static int patch_corners(const DeckPatch& patch, double (*corner)[3]) {
   return 4;
 }
 
+// Patch k's corners; how many, 0 for a patch the structure does not have.
+static int patch_at(const DeckStructure& structure, long k, double (*corner)[3]) {
+  DeckPatch patch;
+  if (!deck_patch(structure, k, &patch)) return 0;
+  return patch_corners(patch, corner);
+}
+
+// The first patch, from 1, with a corner that vtk and msh cannot hold (a
+// coordinate not finite in single precision); 0 when none has.
+static long patch_beyond_single(const DeckStructure& structure) {
+  long count = deck_patch_count(structure);
+  for (long k = 0; k < count; k++) {
+    double corner[4][3];
+    int n = patch_at(structure, k, corner);
+    for (int c = 0; c < n; c++) {
+      for (int axis = 0; axis < 3; axis++) {
+        if (!std::isfinite(static_cast<float>(corner[c][axis]))) return k + 1;
+      }
+    }
+  }
+  return 0;
+}
+
+// " N" after a line's text.
+static char* put_number(char* p, uint64_t value) {
+  *p++ = ' ';
+  return p + format_integer(static_cast<long long>(value), p);
+}
+
 // vtk's polygons of the deck's patches, after the mesh's points from
-// first_point on: their lines into the cells' spools. False, with the
-// patch's number from 1, at a corner vtk cannot hold.
-static bool put_patches(DeckCells& cells, const DeckStructure& structure, uint64_t first_point,
-                        VtkMoreCells* more, long* refused) {
+// first_point on: their lines into the cells' spools.
+static void put_patches(DeckCells& cells, const DeckStructure& structure, uint64_t first_point,
+                        VtkMoreCells* more) {
   CoordinateTexts texts;
   coordinate_texts_init(texts);
   uint64_t point = first_point;
   uint64_t ints = 0;
   long count = deck_patch_count(structure);
   for (long k = 0; k < count; k++) {
-    DeckPatch patch;
-    if (!deck_patch(structure, k, &patch)) continue;
     double corner[4][3];
-    int n = patch_corners(patch, corner);
+    int n = patch_at(structure, k, corner);
+    if (n == 0) continue;
     for (int c = 0; c < n; c++) {
-      for (int axis = 0; axis < 3; axis++) {
-        if (!std::isfinite(static_cast<float>(corner[c][axis]))) {
-          *refused = k + 1;
-          return false;
-        }
-      }
-      put_point_line(cells.patch_points, texts, corner[c][0], corner[c][1], corner[c][2]);
+      put_point_line(cells.patch_spools[0], texts, corner[c][0], corner[c][1], corner[c][2]);
     }
-    char* line = spool_reserve(&cells.patch_cells);
+    char* line = spool_reserve(&cells.patch_spools[1]);
     char* p = line + format_integer(n, line);
-    for (int c = 0; c < n; c++) {
-      *p++ = ' ';
-      p += format_integer(static_cast<long long>(point + static_cast<uint64_t>(c)), p);
-    }
+    for (int c = 0; c < n; c++) p = put_number(p, point + static_cast<uint64_t>(c));
     *p++ = '\n';
-    spool_commit(&cells.patch_cells, static_cast<size_t>(p - line));
+    spool_commit(&cells.patch_spools[1], static_cast<size_t>(p - line));
     // VTK_TRIANGLE or VTK_QUAD, which readers take with their cell data.
-    char* type = spool_reserve(&cells.patch_types);
+    char* type = spool_reserve(&cells.patch_spools[2]);
     type[0] = n == 3 ? '5' : '9';
     type[1] = '\n';
-    spool_commit(&cells.patch_types, 2);
+    spool_commit(&cells.patch_spools[2], 2);
     point += static_cast<uint64_t>(n);
     ints += static_cast<uint64_t>(n) + 1;
     cells.patches++;
   }
-  *more = VtkMoreCells{&cells.patch_points, &cells.patch_cells, &cells.patch_types,
+  *more = VtkMoreCells{&cells.patch_spools[0], &cells.patch_spools[1], &cells.patch_spools[2],
                        point - first_point, cells.patches, ints};
-  return true;
+}
+
+// msh's surfaces of the deck's patches, one an entity (tagged from 1, its
+// bounding box), a node block and a 3-node triangle or 4-node quadrangle
+// element, their nodes tagged after the mesh's points and their elements
+// after its segments.
+static void put_msh_patches(DeckCells& cells, const DeckStructure& structure, uint64_t points,
+                            uint64_t elements, MshMoreCells* more) {
+  CoordinateTexts texts;
+  coordinate_texts_init(texts);
+  uint64_t node = points;
+  long count = deck_patch_count(structure);
+  for (long k = 0; k < count; k++) {
+    double corner[4][3];
+    int n = patch_at(structure, k, corner);
+    if (n == 0) continue;
+    uint64_t surface = cells.patches + 1;
+    char* line = spool_reserve(&cells.patch_spools[0]);
+    char* p = line + format_integer(static_cast<long long>(surface), line);
+    for (int bound = 0; bound < 2; bound++) {
+      for (int axis = 0; axis < 3; axis++) {
+        double value = corner[0][axis];
+        for (int c = 1; c < n; c++) {
+          value = bound == 0 ? std::fmin(value, corner[c][axis]) : std::fmax(value, corner[c][axis]);
+        }
+        *p++ = ' ';
+        p += put_coordinate_text(texts, axis, value, p);
+      }
+    }
+    memcpy(p, " 0 0\n", 5);  // no physical groups, no bounding curves
+    spool_commit(&cells.patch_spools[0], static_cast<size_t>(p + 5 - line));
+    line = spool_reserve(&cells.patch_spools[1]);
+    memcpy(line, "2", 1);
+    p = put_number(put_number(put_number(line + 1, surface), 0), static_cast<uint64_t>(n));
+    *p++ = '\n';
+    for (int c = 0; c < n; c++) {
+      p += format_integer(static_cast<long long>(node + 1 + static_cast<uint64_t>(c)), p);
+      *p++ = '\n';
+    }
+    spool_commit(&cells.patch_spools[1], static_cast<size_t>(p - line));
+    for (int c = 0; c < n; c++) {
+      put_point_line(cells.patch_spools[1], texts, corner[c][0], corner[c][1], corner[c][2]);
+    }
+    line = spool_reserve(&cells.patch_spools[2]);
+    memcpy(line, "2", 1);
+    p = put_number(put_number(put_number(line + 1, surface), n == 3 ? 2 : 3), 1);
+    *p++ = '\n';
+    p += format_integer(static_cast<long long>(elements + surface), p);
+    for (int c = 0; c < n; c++) p = put_number(p, node + 1 + static_cast<uint64_t>(c));
+    *p++ = '\n';
+    spool_commit(&cells.patch_spools[2], static_cast<size_t>(p - line));
+    node += static_cast<uint64_t>(n);
+    cells.patches++;
+  }
+  deck_cells_put_patches(cells, cells.patches);
+  *more = MshMoreCells{&cells.patch_spools[0], &cells.patch_spools[1], &cells.patch_spools[2],
+                       cells.patches, node - points};
 }
 
 [[noreturn]] static void refuse_patch(Run& run, long patch) {
@@ -186,7 +260,9 @@ static bool put_patches(DeckCells& cells, const DeckStructure& structure, uint64
   diagnostic_start(line);
   line_text(line, "patch ");
   line_integer(line, patch);
-  line_text(line, ": a corner is infinite or not a number, which the vtk format cannot hold");
+  line_text(line, ": a corner is infinite or not a number, which the ");
+  line_text(line, run.records.format_name);
+  line_text(line, " format cannot hold");
   diagnostic_exit(run.end, line, kStatusRefused);
 }
 
@@ -201,6 +277,11 @@ static int deck_format_run(Run& run, const Deck& deck) {
   open(sink, setup);
   typename CellsOf<kind>::Type cells;
   cells_open(cells, setup, kind == kMshCells);
+  // A patch the format cannot hold refuses the run before any wire.
+  if constexpr (kind != kNoCells) {
+    long refused = patch_beyond_single(*deck.structure);
+    if (refused != 0) refuse_patch(run, refused);
+  }
   Stop stop;
   if (!mesh_deck(run, deck, sink, cells, &stop)) {
     sink_close(sink);
@@ -210,18 +291,25 @@ static int deck_format_run(Run& run, const Deck& deck) {
     diagnostic_write(run.end, line);
     return stop_status(stop);
   }
-  cells_rewind(cells);
-  if constexpr (kind == kVtkCells) {
+  if constexpr (kind == kMshCells) {
+    // The patches' nodes and elements come after the mesh's; their
+    // element data joins the segments' before the spools are rewound.
+    numbering_finish(sink.numbering, sink);
+    MshMoreCells more;
+    put_msh_patches(cells, *deck.structure, numbering_points(sink.numbering, run.records.counts),
+                    sink.elements, &more);
+    cells_rewind(cells);
+    msh_sink_finish_more(sink, run.records.counts, more);
+  } else if constexpr (kind == kVtkCells) {
     // The patches' points come after every point of the mesh, joined or not.
+    cells_rewind(cells);
     numbering_finish(sink.numbering, sink);
     VtkMoreCells more;
-    long refused = 0;
-    if (!put_patches(cells, *deck.structure, numbering_points(sink.numbering, run.records.counts),
-                     &more, &refused)) {
-      refuse_patch(run, refused);
-    }
+    put_patches(cells, *deck.structure, numbering_points(sink.numbering, run.records.counts),
+                &more);
     vtk_sink_finish_more(sink, run.records.counts, more);
   } else {
+    cells_rewind(cells);
     sink_finish(sink, run.records.counts);
   }
   if constexpr (kind == kVtkCells) deck_cells_finish_vtk(cells, run.out);

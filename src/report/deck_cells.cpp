@@ -16,11 +16,7 @@ void deck_cells_open(DeckCells& cells, const SinkSetup& setup, bool numbered) {
   cells.numbered = numbered;
   cells.segments = 0;
   cells.patches = 0;
-  if (!numbered) {
-    spool_create(&cells.patch_points, 0, *setup.end, *setup.cap);
-    spool_create(&cells.patch_cells, 0, *setup.end, *setup.cap);
-    spool_create(&cells.patch_types, 0, *setup.end, *setup.cap);
-  }
+  for (Spool& spool : cells.patch_spools) spool_create(&spool, 0, *setup.end, *setup.cap);
   spool_create(&cells.tags, 0, *setup.end, *setup.cap);
   spool_create(&cells.radii, 0, *setup.end, *setup.cap);
   if (numbered) spool_create(&cells.wires, 0, *setup.end, *setup.cap);
@@ -92,6 +88,13 @@ static void out_element_data(OutStream& out, const char* name, Spool* spool, uin
   out_text(out, "$EndElementData\n");
 }
 
+void deck_cells_put_patches(DeckCells& cells, uint64_t count) {
+  put_lines(&cells.tags, cells.tag_element, true, "0", 1, count);
+  put_lines(&cells.wires, cells.wire_element, true, "0", 1, count);
+  put_lines(&cells.radii, cells.radius_element, true, "0", 1, count);
+  cells.segments += count;
+}
+
 void deck_cells_finish_msh(DeckCells& cells, OutStream& out) {
   if (cells.segments == 0) return;
   out_element_data(out, "tag", &cells.tags, cells.segments);
@@ -103,9 +106,5 @@ void deck_cells_close(DeckCells& cells) {
   spool_close(&cells.tags);
   spool_close(&cells.radii);
   if (cells.numbered) spool_close(&cells.wires);
-  if (!cells.numbered) {
-    spool_close(&cells.patch_points);
-    spool_close(&cells.patch_cells);
-    spool_close(&cells.patch_types);
-  }
+  for (Spool& spool : cells.patch_spools) spool_close(&spool);
 }
