@@ -4,8 +4,8 @@
 # made here (a deck for each geometry card and their combinations, and
 # COUNT random decks of wires, arcs and helices moved, copied, reflected,
 # rotated and scaled), every segment's centre, length, angles, radius and
-# tag, every connection (I-, I, I+) and every patch must be nec2c's to its
-# printed digits (tests/deck_segmentation.awk). A deck nec2c refuses in
+# tag, every connection (I-, I, I+), every junction and every patch must
+# be nec2c's to its printed digits (tests/deck_segmentation.awk). A deck nec2c refuses in
 # its geometry must be refused by ours too, and the other way round.
 #
 #   deck_segmentation.sh DECK_SEGMENTS COUNT [EXAMPLES_DIR]
