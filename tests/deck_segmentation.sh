@@ -211,6 +211,21 @@ GW 3 3 3 0 0 3.5 0.3 1 0.001
 GM 10 1 20 30 37 0 0 2 0
 $end_cards
 EOF
+made patches_its <<EOF
+CE
+SP 0 0 0.1 0.2 0.3 30 45 0.5
+GW 1 1 0 0 0 1 0 0 .001
+GW 2 1 0 1 0 1 1 0 .001
+GM 10 0 0 0 30 0 0 1 2
+GM 10 2 0 0 30 0 0 1 2
+$end_cards
+EOF
+made refused_patch_plane <<EOF
+CE
+SP 0 0 0.1 0.2 0 30 45 0.5
+GX 1 001
+$end_cards
+EOF
 made refused_its <<EOF
 CE
 GW 5 1 0 0 0 1 0 0 0.001
