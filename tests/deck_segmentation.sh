@@ -161,6 +161,16 @@ GE 1
 FR 0 1 0 0 30 0
 EN
 EOF
+made ground_shared <<EOF
+CE
+GW 1 2 0 0 0 0 0 1 0.001
+GW 2 2 0 0 0 1 0 1 0.001
+GW 3 2 1 0 0.0003 2 0 1 0.001
+GW 4 2 2 0 1 3 0 0.0002 0.001
+GE 1
+FR 0 1 0 0 30 0
+EN
+EOF
 made near_ends <<EOF
 CE
 GW 1 1 0 0 0 1 0 0 0.001
