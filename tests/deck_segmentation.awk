@@ -5,10 +5,23 @@
 # 2e-8 of the value for rounding at the boundary. Connections and tags
 # must be equal. The azimuth beta is compared modulo 360, and not at all
 # for a vertical segment (alpha printed as +-90), where it is undefined.
+# The junctions of three or more segment ends (nec2c's MULTIPLE WIRE
+# JUNCTIONS) must be the same, in the same order.
 # Prints the first differences; exits 1 when there is any.
 FNR == NR {
   if ($1 == "S") { for (k = 3; k <= 13; k++) ours_s[$2, k - 1] = $k; our_segments = $2 }
   else if ($1 == "P") { for (k = 3; k <= 9; k++) ours_p[$2, k - 1] = $k; our_patches = $2 }
+  else if ($1 == "J") { $1 = ""; ours_j[++our_junctions] = $0 }
+  next
+}
+/MULTIPLE WIRE JUNCTIONS/ { in_junctions = 1; getline; next }
+in_junctions && NF == 0 { in_junctions = 0 }
+# A junction's line: its number in 8 columns, 6 blanks, then its segment
+# ends 5 columns each, which may run together ("1015-1016"); a line
+# whose number columns are blank goes on the one before.
+in_junctions {
+  if (substr($0, 1, 8) !~ /^ *$/) theirs_j[++their_junctions] = ""
+  for (at = 15; at <= length($0); at += 5) theirs_j[their_junctions] = theirs_j[their_junctions] " " (substr($0, at, 5) + 0)
   next
 }
 /SEGMENTATION DATA/ { in_segments = 1; in_patches = 0 }
@@ -45,6 +58,9 @@ BEGIN {
 }
 END {
   if (their_segments + 0 != our_segments + 0) differ("segments: ours " our_segments + 0 ", nec2c " their_segments + 0)
+  for (q = 1; q <= their_junctions; q++)
+    if (ours_j[q] != theirs_j[q]) differ("junction " q ": ours" ours_j[q] ", nec2c" theirs_j[q])
+  if (their_junctions + 0 != our_junctions + 0) differ("junctions: ours " our_junctions + 0 ", nec2c " their_junctions + 0)
   if (their_patches + 0 != our_patches + 0) differ("patches: ours " our_patches + 0 ", nec2c " their_patches + 0)
   exit differences > 0
 }

@@ -4,8 +4,8 @@
 # made here (a deck for each geometry card and their combinations, and
 # COUNT random decks of wires, arcs and helices moved, copied, reflected,
 # rotated and scaled), every segment's centre, length, angles, radius and
-# tag, every connection (I-, I, I+) and every patch must be nec2c's to its
-# printed digits (tests/deck_segmentation.awk). A deck nec2c refuses in
+# tag, every connection (I-, I, I+), every junction and every patch must
+# be nec2c's to its printed digits (tests/deck_segmentation.awk). A deck nec2c refuses in
 # its geometry must be refused by ours too, and the other way round.
 #
 #   deck_segmentation.sh DECK_SEGMENTS COUNT [EXAMPLES_DIR]
@@ -161,6 +161,16 @@ GE 1
 FR 0 1 0 0 30 0
 EN
 EOF
+made ground_shared <<EOF
+CE
+GW 1 2 0 0 0 0 0 1 0.001
+GW 2 2 0 0 0 1 0 1 0.001
+GW 3 2 1 0 0.0003 2 0 1 0.001
+GW 4 2 2 0 1 3 0 0.0002 0.001
+GE 1
+FR 0 1 0 0 30 0
+EN
+EOF
 made near_ends <<EOF
 CE
 GW 1 1 0 0 0 1 0 0 0.001
@@ -209,6 +219,21 @@ GW 1 3 0 0 0 0 0 1 0.001
 GW 2 3 1.1 0.1 0 1.1 0.1 1 0.001
 GW 3 3 3 0 0 3.5 0.3 1 0.001
 GM 10 1 20 30 37 0 0 2 0
+$end_cards
+EOF
+made patches_its <<EOF
+CE
+SP 0 0 0.1 0.2 0.3 30 45 0.5
+GW 1 1 0 0 0 1 0 0 .001
+GW 2 1 0 1 0 1 1 0 .001
+GM 10 0 0 0 30 0 0 1 2
+GM 10 2 0 0 30 0 0 1 2
+$end_cards
+EOF
+made refused_patch_plane <<EOF
+CE
+SP 0 0 0.1 0.2 0 30 45 0.5
+GX 1 001
 $end_cards
 EOF
 made refused_its <<EOF

@@ -158,31 +158,39 @@ void move_to_centroids(DeckConnections& c, uint64_t* parent, uint64_t* count, do
 
 bool grow(ScratchRegion& region, uint64_t bytes) { return scratch_grow(region, bytes); }
 
-// Groups the ends the links join; those of three or more ends are the
-// junctions. parent and count are scratch of 2n entries each.
-bool list_junctions(DeckConnections& c, uint64_t* parent, uint64_t* count) {
+// The junctions: each end names one other, and the ends whose naming
+// goes round in a cycle of three or more are a junction, as the solver
+// lists them (a pair naming each other is a plain joint; an end that
+// names a junction without being named back is no part of it). root and
+// mark are scratch of 2n entries each.
+bool list_junctions(DeckConnections& c, uint64_t* root, uint64_t* mark) {
   uint64_t ends = 2 * c.segments;
-  for (uint64_t k = 0; k < ends; ++k) parent[k] = k;
-  for (uint64_t i = 0; i < c.segments; ++i) {
-    for (int e = 0; e < 2; ++e) {
-      uint64_t k = linked_end(c, i, e);
-      if (k != kNone) join(parent, 2 * i + static_cast<uint64_t>(e), k);
+  for (uint64_t k = 0; k < ends; ++k) root[k] = mark[k] = kNone;
+  for (uint64_t start = 0; start < ends; ++start) {
+    if (mark[start] != kNone) continue;
+    uint64_t k = start;
+    while (k != kNone && mark[k] == kNone) {
+      mark[k] = start;
+      k = linked_end(c, k >> 1, static_cast<int>(k & 1));
     }
+    if (k == kNone || mark[k] != start) continue;  // a path into one seen before
+    uint64_t length = 0, lowest = k, q = k;
+    do {
+      ++length;
+      if (q < lowest) lowest = q;
+      q = linked_end(c, q >> 1, static_cast<int>(q & 1));
+    } while (q != k);
+    if (length < 3) continue;
+    do {
+      root[q] = lowest;
+      q = linked_end(c, q >> 1, static_cast<int>(q & 1));
+    } while (q != k);
   }
-  for (uint64_t k = 0; k < ends; ++k) count[k] = 0;
-  for (uint64_t k = 0; k < ends; ++k) ++count[find_root(parent, k)];
-  // Each root is its group's smallest end, so junctions come in the order
-  // of their first ends. count becomes each root's junction, or kNone.
+  // Junctions in the order of their lowest ends, each's ends ascending.
   uint64_t junctions = 0, members = 0;
   for (uint64_t k = 0; k < ends; ++k) {
-    if (parent[k] == k) {
-      if (count[k] >= 3) {
-        members += count[k];
-        count[k] = junctions++;
-      } else {
-        count[k] = kNone;
-      }
-    }
+    if (root[k] == k) mark[k] = junctions++;
+    if (root[k] != kNone) ++members;
   }
   if (!grow(c.first_region, (junctions + 1) * sizeof(uint64_t)) ||
       (members != 0 && !grow(c.junction_region, members * sizeof(uint64_t)))) {
@@ -192,18 +200,17 @@ bool list_junctions(DeckConnections& c, uint64_t* parent, uint64_t* count) {
   c.junction_end = reinterpret_cast<uint64_t*>(c.junction_region.base);
   c.junctions = junctions;
   for (uint64_t q = 0; q <= junctions; ++q) c.junction_first[q] = 0;
-  // Each end's junction in parent[] (roots first: a root is its group's
-  // smallest end, so it is rewritten after every end that names it).
-  for (uint64_t k = 0; k < ends; ++k) parent[k] = find_root(parent, k);
-  for (uint64_t k = 0; k < ends; ++k) parent[k] = count[parent[k]];
   for (uint64_t k = 0; k < ends; ++k) {
-    if (parent[k] != kNone) ++c.junction_first[parent[k] + 1];
+    if (root[k] != kNone) ++c.junction_first[mark[root[k]] + 1];
   }
   for (uint64_t q = 0; q < junctions; ++q) c.junction_first[q + 1] += c.junction_first[q];
-  for (uint64_t q = 0; q < junctions; ++q) count[q] = c.junction_first[q];
+  // Filled with junction_first[q] as q's cursor, which ends at q + 1's
+  // start: shifted back after.
   for (uint64_t k = 0; k < ends; ++k) {
-    if (parent[k] != kNone) c.junction_end[count[parent[k]]++] = k;
+    if (root[k] != kNone) c.junction_end[c.junction_first[mark[root[k]]]++] = k;
   }
+  for (uint64_t q = junctions; q > 0; --q) c.junction_first[q] = c.junction_first[q - 1];
+  c.junction_first[0] = 0;
   return true;
 }
 

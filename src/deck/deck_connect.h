@@ -35,10 +35,11 @@ struct DeckConnections {
   uint64_t segments;
   double (*end)[2][3];  // each segment's ends, after the solver's adjustments
   int64_t (*link)[2];   // I- and I+ as printed
-  // Junctions of three or more segment ends: junction k's ends are
-  // junction_end[junction_first[k]] up to junction_first[k + 1], each as
-  // 2 (segment - 1) + (0 for end 1, 1 for end 2), in ascending order;
-  // junctions ordered by their first end.
+  // Junctions: the ends whose connections go round a cycle of three or
+  // more (each naming the next), as the solver lists them. Junction k's
+  // ends are junction_end[junction_first[k]] up to junction_first[k + 1],
+  // each as 2 (segment - 1) + (0 for end 1, 1 for end 2), ascending;
+  // junctions in the order of their first ends.
   uint64_t junctions;
   uint64_t* junction_first;
   uint64_t* junction_end;

@@ -194,6 +194,8 @@ constexpr double kEndTolerance = 1e-3;
 // product below -1e-6.
 constexpr double kPlaneSum = 1e-5;
 constexpr double kPlaneCross = -1e-6;
+// A patch lies in the plane when its centre is within 1e-10 of it.
+constexpr double kPlanePatch = 1e-10;
 
 bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis,
                           DeckProblem* problem) {
@@ -414,6 +416,11 @@ bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) 
   for (int axis = 2; axis >= 0; --axis) {
     if (!asked[axis]) continue;
     if (!check_symmetry_plane(s, card, axis, problem)) return false;
+    for (long p = 0; p < s.patches; ++p) {
+      if (std::fabs(s.patch[p].centre[axis]) <= kPlanePatch) {
+        return set_problem(problem, card, kDeckPatchInSymmetryPlane, 1, 0.0, p + 1);
+      }
+    }
     if (!copy_structure(s, card, 0, 1, deck_map_reflect(axis), increment, problem)) return false;
     increment *= 2;
   }

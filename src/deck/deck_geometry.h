@@ -48,8 +48,8 @@ struct DeckStructure {
   uint64_t wires;
   uint64_t wire_room;
   uint64_t segments;
-  ScratchRegion copy_region;  // a count of copies made so far for each card
-  uint32_t* card_copies;
+  ScratchRegion copy_region;  // copies made so far of each card; at GE, the patch search
+  uint32_t* card_copies;     // null once GE has reused the region
   ScratchRegion patch_region;
   DeckPatch* patch;
   long patches;

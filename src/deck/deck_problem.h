@@ -46,6 +46,7 @@ enum DeckProblemKind : uint8_t {
   kDeckBadCopyCount,    // GM's NRPT below 0, GR's count below 1, SM's NX or NY below 1 (number: it)
   kDeckBadScale,        // GS's factor not above 0 (value: it)
   kDeckTagOutOfRange,   // a copy's tag past the solver's integers (number: the tag it would be)
+  kDeckPatchInSymmetryPlane,  // GX: a patch centred in the plane it reflects in (number: the patch)
 };
 
 // What each kind keeps: name the card's mnemonic (the symbol's or the

@@ -218,6 +218,10 @@ void render_deck_problem(Line& line, const DeckProblem& p) {
       line_text(line, "a tag of ");
       line_integer(line, p.number);
       return line_text(line, " past the solver's integers");
+    case kDeckPatchInSymmetryPlane:
+      line_text(line, "patch ");
+      line_integer(line, p.number);
+      return line_text(line, " is centred in the plane GX reflects in, as the solver refuses");
   }
 }
 
