@@ -21,7 +21,9 @@
 # its one field.
 #
 # The decks: the deck files and directories (their *.nec) named after
-# EXPANDER. ZO, a card nec2c does not know (another program's impedance
+# EXPANDER. A deck that nec2c cannot read itself (the SY dialect) has
+# beside it NAME.plain, the same deck worked out by hand, which nec2c
+# solves in its place. ZO, a card nec2c does not know (another program's impedance
 # for its standing-wave ratio), is taken out of both decks given to
 # nec2c. A deck that nec2c cannot solve as it stands is skipped with what
 # nec2c said; skipped when nec2c is missing or no deck is found.
@@ -122,7 +124,9 @@ known=0
 skipped=0
 for deck in "${decks[@]}"; do
   name=$(basename "$deck")
-  if ! solve "$deck" original.out; then
+  original=$deck
+  [ -f "${deck%.nec}.plain" ] && original=${deck%.nec}.plain
+  if ! solve "$original" original.out; then
     reason=$(grep -v '^ *$' "$work/said" "$work/original.out" 2>/dev/null | tail -1 | sed 's/^[^:]*: *//')
     echo "skipped $name: nec2c cannot solve it: ${reason:-no output}"
     skipped=$((skipped + 1))
