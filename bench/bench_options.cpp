@@ -14,12 +14,15 @@
   fprintf(stderr,
           "usage: wiremesh_bench PATH_TO_WIREMESH [--scale F] [--keep DIR] [--args \"ARGS\"]...\n"
           "       wiremesh_bench PATH_TO_WIREMESH --bounds [--keep DIR]\n"
+          "       wiremesh_bench PATH_TO_WIREMESH --decks [--scale F] [--keep DIR]\n"
           "--args \"ARGS\" also times PATH_TO_WIREMESH ARGS (split at white space, for\n"
           "example --args --check) on every workload, in a row of its own under the\n"
           "plain report run, named \"args N\" for the Nth --args (the head of the table\n"
           "lists them); give it again for more rows. Such a run must exit with\n"
           "status 0 or 1; its output is not read back, so its node and segment\n"
-          "counts are the generated mesh's.\n");
+          "counts are the generated mesh's.\n"
+          "--decks times a NEC-2 deck of GR and GM copies against a description of\n"
+          "the same 10^6 segments (at scale 1), as a report and as NEC-2 cards.\n");
   exit(2);
 }
 
@@ -47,6 +50,8 @@ Options parse_options(int argc, char** argv) {
       if (*end != '\0' || !(options.scale > 0) || !std::isfinite(options.scale)) usage();
     } else if (arg == "--bounds") {
       options.bounds = true;
+    } else if (arg == "--decks") {
+      options.decks = true;
     } else if (arg == "--keep" && i + 1 < argc) {
       options.keep_dir = argv[++i];
     } else if (arg == "--args" && i + 1 < argc) {
@@ -64,7 +69,8 @@ Options parse_options(int argc, char** argv) {
   // The bounds are stated for fixed sizes and for the report run, so a
   // scale or other arguments would change what they mean.
   if (options.binary.empty() ||
-      (options.bounds && (options.scale_given || !options.variants.empty())))
+      (options.bounds && (options.scale_given || !options.variants.empty() || options.decks)) ||
+      (options.decks && !options.variants.empty()))
     usage();
   if (access(options.binary.c_str(), X_OK) != 0)
     die("cannot execute " + options.binary + ": " + strerror(errno));

@@ -17,6 +17,7 @@ struct Options {
   double scale = 1.0;
   bool scale_given = false;
   bool bounds = false;
+  bool decks = false;  // the deck against the description of its geometry
   std::string keep_dir;
   std::vector<ArgsVariant> variants;
 };

@@ -6,6 +6,7 @@
 //
 //   wiremesh_bench PATH_TO_WIREMESH [--scale F] [--keep DIR] [--args "ARGS"]...
 //   wiremesh_bench PATH_TO_WIREMESH --bounds [--keep DIR]
+//   wiremesh_bench PATH_TO_WIREMESH --decks [--scale F] [--keep DIR]
 //
 // --args "ARGS" adds a row for each workload, timing the binary run with
 // those arguments on the same description.
@@ -15,6 +16,9 @@
 // nodes and a repeat of 32768 copies in the same few MiB, and time linear
 // in size for 100 MB of digits, of garbage and of white space. It prints
 // a verdict for each and exits 1 when one fails.
+//
+// --decks times a NEC-2 deck made by GR and GM copies against a
+// description of the same geometry (deck_pair.h).
 //
 // Without --keep the files go to a fresh directory under $TMPDIR (or /tmp);
 // each workload's files are removed as soon as it has been measured, so the
@@ -28,6 +32,7 @@
 #include "bench_files.h"
 #include "bench_options.h"
 #include "bounds.h"
+#include "deck_pair.h"
 #include "spawner.h"
 #include "throughput.h"
 
@@ -39,8 +44,9 @@ int main(int argc, char** argv) {
   std::string dir = make_work_dir(options.keep_dir);
   bool keep = !options.keep_dir.empty();
 
-  int failures = options.bounds ? run_bounds(options, spawner, dir, keep)
-                                : run_throughput(options, spawner, dir, keep);
+  int failures = options.bounds  ? run_bounds(options, spawner, dir, keep)
+                 : options.decks ? run_deck_pair(options, spawner, dir, keep)
+                                 : run_throughput(options, spawner, dir, keep);
 
   stop_spawner(spawner);
   remove_work_dir(dir);

@@ -55,10 +55,11 @@ struct RunOptions {
 // No options: read standard input, write the report.
 RunOptions default_run_options();
 
-// One whole run: reads the description, writes the report (or the
-// findings of a check) and returns the exit status: 0, 1 when the
-// terminator was missing, 2 for a refused description, 3 for an arithmetic
-// fault, with the diagnostic written; a check returns 0, 1 or 2. A failed
+// One whole run: reads the description (or the deck, with options.reader
+// the deck's row), writes the report (or the findings of a check) and
+// returns the exit status: 0, 1 when the terminator was missing, 2 for a
+// refused description or deck, 3 for an arithmetic fault, with the
+// diagnostic written; a check returns 0, 1 or 2. A failed
 // read or write ends the run through the setup's hook.
 int run_wiremesh(const RunSetup& setup, const RunOptions& options);
 

@@ -172,7 +172,74 @@ else
   echo "skipped the meshio reading: meshio is not installed"
 fi
 
+# Surface patches in vtk and msh, after the segments: an SP triangle
+# given by its corners (SP and SC), an SP of shape 0 (centre (2, 2, 2),
+# its normal up, area 0.25) drawn as a square of that area, and an SM of 2
+# by 2 patches over the unit square at z = 3; each with tag, wire and
+# radius 0. In msh each is a surface of its own: 3 + 3 + 4 * 5 = 26 nodes,
+# 2 + 6 elements.
+cat >patch.nec <<'EOF'
+GW 1 2 0 0 0 1 0 0 0.001
+SP 0 2 0 0 1 1 0 1
+SC 0 0 1 1 1
+SP 0 0 2 2 2 90 0 0.25
+SM 2 2 0 0 3 1 0 3
+SC 0 0 1 1 3
+GE 0
+EN
+EOF
+if /usr/bin/python3 -c 'import meshio' 2>/dev/null; then
+  for format in vtk msh; do
+    "$bin" --format=$format patch.nec >patch.$format || say "--format=$format of patch.nec failed"
+  done
+  /usr/bin/python3 - patch.vtk patch.msh <<'PYTHON' || fail=1
+import sys
+import meshio
+import numpy
+
+# The wire's two segments, then the six patches.
+expected_data = {"tag": [1, 1] + [0] * 6, "wire": [1, 1] + [0] * 6,
+                 "radius": [0.001, 0.001] + [0] * 6}
+third = round(2 / 3, 6), round(1 / 3, 6), 1.0
+expected = sorted([("triangle", 0.5, third), ("quad", 0.25, (2.0, 2.0, 2.0))] +
+                  [("quad", 0.25, (x, y, 3.0)) for y in (0.25, 0.75) for x in (0.25, 0.75)])
+bad = False
+for path in sys.argv[1:]:
+    mesh = meshio.read(path)
+    # Area and centroid of each patch, from its corners in order round it.
+    found = []
+    for block in mesh.cells:
+        if block.type == "line":
+            continue
+        for cell in block.data:
+            corners = mesh.points[cell].astype(float)
+            area = sum(numpy.linalg.norm(numpy.cross(corners[k] - corners[0],
+                                                     corners[k + 1] - corners[0])) / 2
+                       for k in range(1, len(corners) - 1))
+            found.append((block.type, round(area, 6), tuple(numpy.round(corners.mean(axis=0), 6))))
+    if sorted(found) != expected:
+        print(f"{path}: patches {sorted(found)}, expected {expected}")
+        bad = True
+    for name, want in expected_data.items():
+        got = numpy.concatenate([numpy.ravel(block) for block in mesh.cell_data.get(name, [[]])])
+        if len(got) != len(want) or not numpy.allclose(got, want, rtol=1e-7, atol=0):
+            print(f"{path}: cell data {name} {got.tolist()}, expected {want}")
+            bad = True
+sys.exit(1 if bad else 0)
+PYTHON
+fi
+
 if command -v gmsh >/dev/null 2>&1; then
+  "$bin" --format=msh patch.nec >patch.msh
+  (timeout 120 gmsh -check patch.msh) >log 2>&1
+  reading=$(sed -n "/Reading 'patch.msh'/,/Done reading/p" log)
+  if ! printf '%s\n' "$reading" | grep -q 'Done reading' ||
+    printf '%s\n' "$reading" | grep -q -E '^(Warning|Error)' ||
+    ! printf '%s\n' "$reading" | grep -q 'Info *: 26 nodes' ||
+    ! printf '%s\n' "$reading" | grep -q 'Info *: 8 elements'; then
+    say "gmsh read patch.msh as:"
+    cat log
+  fi
   "$bin" --format=msh cells.nec >cells.msh
   # The element data as gmsh's views, in their order: their least and
   # greatest values.
@@ -198,19 +265,21 @@ if command -v rsvg-convert >/dev/null 2>&1; then
     [ "$(head -c 8 small.png | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
     say "rsvg-convert did not draw small.svg: $(cat log)"
   fi
-  grep -q '2 wires, 7 nodes, 5 segments' small.svg || say "small.svg does not count 2 wires, 7 nodes, 5 segments"
+  # A deck numbers its nodes from 1: the title says nothing of another start.
+  grep -q '>2 wires, 7 nodes, 5 segments</text>' small.svg ||
+    say "small.svg's title does not count 2 wires, 7 nodes, 5 segments alone"
 else
   echo "skipped the picture: rsvg-convert is not installed"
 fi
 
-# --join joins what the solver connects: segment ends of two wires apart
-# by at most 1e-3 of the shorter segment (|dx| + |dy| + |dz|). A wire along
-# x from the origin, and one from near its end (or its middle) up along z:
-# in segments of 0.5 (a reach of 5e-4), met exactly, 1e-4 apart (joined,
-# though not the same point), 1e-3 apart (not joined); and the second
-# wire's end 2e-4 from the middle node of a first wire of 1-long
-# segments (a junction there). Points: vtk's POINTS and msh's nodes, 6
-# without --join.
+# --join joins what the solver connects: the end of a segment and an end
+# of another within 1e-3 of the first one's length (|dx| + |dy| + |dz|).
+# A wire along x from the origin, and one from near its end (or its
+# middle) up along z: in segments of 0.5 (a reach of 5e-4), met exactly,
+# 1e-4 apart (joined, though not the same point), 1e-3 apart (not
+# joined); and the second wire's end 2e-4 from the middle node of a first
+# wire of 1-long segments (a junction there). Points: vtk's POINTS and
+# msh's nodes, 6 without --join.
 join_case() {
   printf 'GW 1 2 0 0 0 %s 0 0 0.001\nGW 2 2 %s 0 1 0.001\nGE 0\nEN\n' "$1" "$2" >join.nec
   got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
@@ -225,5 +294,37 @@ join_case 1 '1 0 0 1' 5
 join_case 1 '1.0001 0 0 1' 5
 join_case 1 '1.001 0 0 1' 6
 join_case 2 '1 0.0002 0 1' 5
+# A segment of 1 and one of 0.1, 5e-4 apart: within the long one's reach
+# (1e-3), beyond the short one's (1e-4). The solver connects them from the
+# long one's side (its segmentation data: I+ of segment 1 is 2, I- of 2 is
+# 0), and so they are joined: 3 points, 4 without --join.
+printf 'GW 1 1 0 0 0 1 0 0 0.001\nGW 2 1 1.0005 0 0 1.0005 0.1 0 0.0001\nGE 0\nEN\n' >join.nec
+got=$("$bin" --format=vtk --join join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+plain=$("$bin" --format=vtk join.nec | sed -n 's/^POINTS \([0-9]*\) float$/\1/p')
+[ "$got" = 3 ] && [ "$plain" = 4 ] || say "--join of a long and a short segment 5e-4 apart: $got points ($plain without)"
+
+# Every example deck of the xnec2c package, in every format (joined too):
+# each runs to its end, status 0, with something written and nothing
+# said; its check ends with a status of its own (0 to 2), nothing said on
+# standard error. (Their segments against nec2c's are deck_segmentation's.)
+examples=/usr/share/doc/xnec2c/examples
+if [ -d "$examples" ]; then
+  for deck in "$examples"/*.nec; do
+    for run in "--format=report" "--format=vtk --join" "--format=msh --join" "--format=svg" \
+      "--format=nec"; do
+      # shellcheck disable=SC2086
+      run_capture out err "$bin" $run "$deck"
+      if [ "$status" != 0 ] || [ ! -s out ] || [ -s err ]; then
+        say "wiremesh $run $(basename "$deck"): status $status, $(head -c 300 err)"
+      fi
+    done
+    run_capture out err "$bin" --check "$deck"
+    if [ "$status" -gt 2 ] || [ -s err ]; then
+      say "wiremesh --check $(basename "$deck"): status $status, $(head -c 300 err)"
+    fi
+  done
+else
+  echo "skipped the example decks: $examples is absent (the xnec2c package)"
+fi
 
 exit $fail

@@ -51,9 +51,6 @@ static_assert(deck_card_longest(4, 6, kDeckProgramDigitsFloor) <= kNecCardColumn
                   kDeckProgramDigitsFloor == 6,
               "a program card fits with 6 digits a real");
 
-// A comment card: "CM " and its words, cut at the solver's columns.
-constexpr size_t kDeckCommentWords = kNecCardColumns - 3;
-
 // Room for a card's text and its line end.
 constexpr size_t kDeckCardRoom = kNecCardColumns + 1;
 

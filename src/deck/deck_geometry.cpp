@@ -1,5 +1,6 @@
 #include "deck/deck_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,17 @@ bool set_problem(DeckProblem* problem, const DeckCard& card, DeckProblemKind kin
   return false;
 }
 
+// Too many of `what` ("segments", "patches", "cards"): number is the
+// limit, or the count reached when memory ran out first.
+bool too_large(DeckProblem* problem, const DeckCard& card, const char* what, int64_t number) {
+  set_problem(problem, card, kDeckTooLarge, -1, 0.0, number);
+  if (problem != nullptr) {
+    std::memset(problem->name, 0, sizeof problem->name);
+    std::strncpy(problem->name, what, sizeof problem->name - 1);
+  }
+  return false;
+}
+
 bool grow_wires(DeckStructure& s, uint64_t need) {
   if (need <= s.wire_room) return true;
   uint64_t room = s.wire_room != 0 ? s.wire_room : kFirstRoom;
@@ -59,17 +71,18 @@ bool grow_patches(DeckStructure& s, long need) {
 
 // Room for one more wire of `segments` segments.
 bool wire_room(DeckStructure& s, const DeckCard& card, int64_t segments, DeckProblem* problem) {
-  if (s.segments + static_cast<uint64_t>(segments) > kMaxSegments || !grow_wires(s, s.wires + 1)) {
-    return set_problem(problem, card, kDeckTooLarge, -1, 0.0,
-                       static_cast<int64_t>(s.segments) + segments);
+  if (s.segments + static_cast<uint64_t>(segments) > kMaxSegments) {
+    return too_large(problem, card, "segments", kMaxSegments);
+  }
+  if (!grow_wires(s, s.wires + 1)) {
+    return too_large(problem, card, "segments", static_cast<int64_t>(s.segments));
   }
   return true;
 }
 
 bool patch_room(DeckStructure& s, const DeckCard& card, long more, DeckProblem* problem) {
-  if (s.patches + more > kMaxPatches || !grow_patches(s, s.patches + more)) {
-    return set_problem(problem, card, kDeckTooLarge, -1, 0.0, s.patches + more);
-  }
+  if (s.patches + more > kMaxPatches) return too_large(problem, card, "patches", kMaxPatches);
+  if (!grow_patches(s, s.patches + more)) return too_large(problem, card, "patches", s.patches);
   return true;
 }
 
@@ -88,27 +101,38 @@ void add_wire(DeckStructure& s, long card, DeckWireShape shape, int32_t tag, int
   s.segments += static_cast<uint64_t>(segments);
 }
 
-// A copy of wire `from` moved by map, its tag increased (tag 0 stays 0).
-void copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int32_t increment) {
+// A tag raised by a copy's increment (tag 0 stays 0); false past the
+// solver's integers.
+bool raise_tag(int32_t& tag, int64_t increment) {
+  if (tag == 0) return true;
+  int64_t raised = tag + increment;
+  if (raised > INT32_MAX || raised < INT32_MIN) return false;
+  tag = static_cast<int32_t>(raised);
+  return true;
+}
+
+// A copy of wire `from` moved by map, its tag increased.
+bool copy_wire(DeckStructure& s, uint64_t from, const DeckMap& map, int64_t increment) {
   DeckWireEntry& w = s.wire[s.wires];
   w = s.wire[from];
   deck_map_compose(map, w.m, w.t);
-  if (w.tag != 0) w.tag += increment;
+  if (!raise_tag(w.tag, increment)) return false;
   w.first_segment = s.segments + 1;
   w.copy = ++s.card_copies[w.card];
   s.segments += static_cast<uint64_t>(w.segments);
   ++s.wires;
+  return true;
 }
 
-void move_wire(DeckWireEntry& w, const DeckMap& map, int32_t increment) {
+bool move_wire(DeckWireEntry& w, const DeckMap& map, int64_t increment) {
   deck_map_compose(map, w.m, w.t);
-  if (w.tag != 0) w.tag += increment;
+  return raise_tag(w.tag, increment);
 }
 
 // `repeats` copies of wires [begin, wires) and of every patch, each made
 // from the one before by map.
 bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long repeats,
-                    const DeckMap& map, int32_t increment, DeckProblem* problem) {
+                    const DeckMap& map, int64_t increment, DeckProblem* problem) {
   uint64_t from = begin;
   uint64_t end = s.wires;
   long patch_from = 0;
@@ -117,12 +141,18 @@ bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long
     uint64_t count = end - from;
     uint64_t added = 0;
     for (uint64_t w = from; w < end; ++w) added += static_cast<uint64_t>(s.wire[w].segments);
-    if (s.segments + added > kMaxSegments || !grow_wires(s, s.wires + count)) {
-      return set_problem(problem, card, kDeckTooLarge, -1, 0.0,
-                         static_cast<int64_t>(s.segments + added));
+    if (s.segments + added > kMaxSegments) {
+      return too_large(problem, card, "segments", kMaxSegments);
+    }
+    if (!grow_wires(s, s.wires + count)) {
+      return too_large(problem, card, "segments", static_cast<int64_t>(s.segments));
     }
     uint64_t first = s.wires;
-    for (uint64_t w = from; w < end; ++w) copy_wire(s, w, map, increment);
+    for (uint64_t w = from; w < end; ++w) {
+      if (!copy_wire(s, w, map, increment)) {
+        return set_problem(problem, card, kDeckTagOutOfRange, 0, 0.0, s.wire[w].tag + increment);
+      }
+    }
     from = first;
     end = s.wires;
     long patches = patch_end - patch_from;
@@ -158,7 +188,15 @@ double distance(const double* a, const double* b) {
 // The solver's tolerance at a segment's end, a thousandth of its length.
 constexpr double kEndTolerance = 1e-3;
 
-// GX: no segment may lie in the plane it reflects in (its centre there).
+// GX: no segment may lie in the plane it reflects in, nor cross it. The
+// solver's own limits, whatever the segment's length: both ends within
+// 1e-5 of the plane together (|a| + |b|), or ends on either side with a
+// product below -1e-6.
+constexpr double kPlaneSum = 1e-5;
+constexpr double kPlaneCross = -1e-6;
+// A patch lies in the plane when its centre is within 1e-10 of it.
+constexpr double kPlanePatch = 1e-10;
+
 bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis,
                           DeckProblem* problem) {
   for (uint64_t i = 0; i < s.wires; ++i) {
@@ -171,8 +209,8 @@ bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis
       for (int32_t j = 0; j < piece.segments; ++j, ++number) {
         double a[3], b[3];
         deck_segment_ends(piece, j, a, b);
-        double centre = 0.5 * (a[axis] + b[axis]);
-        if (std::fabs(centre) <= kEndTolerance * distance(a, b)) {
+        if (std::fabs(a[axis]) + std::fabs(b[axis]) <= kPlaneSum ||
+            a[axis] * b[axis] < kPlaneCross) {
           return set_problem(problem, card, kDeckInSymmetryPlane, 1, 0.0,
                              static_cast<int64_t>(number));
         }
@@ -182,8 +220,8 @@ bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis
   return true;
 }
 
-// GE 1 or -1: no segment below the ground or in its plane; an end may
-// touch it.
+// GE 1: no segment below the ground or in its plane, within a thousandth
+// of its length; an end may touch it. (GE -1 asks for neither.)
 bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   for (uint64_t i = 0; i < s.wires; ++i) {
     const DeckWireEntry& w = s.wire[i];
@@ -206,6 +244,86 @@ bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* pro
         }
       }
     }
+  }
+  return true;
+}
+
+// At GE: every segment end within the solver's tolerance of a patch's
+// centre connects to it, and the patch is split in four in its place
+// (later patches renumbered). The patches are searched in the order of
+// their centres' x, so the search is not one of every pair.
+bool connect_patches(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
+  long p = s.patches;
+  size_t order_bytes = static_cast<size_t>(p) * sizeof(long);
+  if (!scratch_grow(s.copy_region, order_bytes + static_cast<size_t>(p))) {
+    return too_large(problem, card, "patches", p);
+  }
+  long* order = reinterpret_cast<long*>(s.copy_region.base);
+  uint8_t* split = reinterpret_cast<uint8_t*>(s.copy_region.base + order_bytes);
+  s.card_copies = nullptr;  // their region serves here now
+  for (long k = 0; k < p; ++k) {
+    order[k] = k;
+    split[k] = 0;
+  }
+  const DeckPatch* patch = s.patch;
+  std::sort(order, order + p,
+            [patch](long a, long b) { return patch[a].centre[0] < patch[b].centre[0]; });
+  long links = 0;
+  for (uint64_t i = 0; i < s.wires; ++i) {
+    const DeckWireEntry& w = s.wire[i];
+    uint64_t number = w.first_segment;
+    int32_t pieces = deck_shape_pieces(w.shape, w.segments);
+    for (int32_t k = 0; k < pieces; ++k) {
+      DeckPiece piece;
+      wire_piece(s, w, k, &piece);
+      for (int32_t j = 0; j < piece.segments; ++j, ++number) {
+        double end[2][3];
+        deck_segment_ends(piece, j, end[0], end[1]);
+        double tolerance = kEndTolerance * distance(end[0], end[1]);
+        for (int e = 0; e < 2; ++e) {
+          const double* q = end[e];
+          long lo = std::lower_bound(order, order + p, q[0] - tolerance,
+                                     [patch](long a, double x) { return patch[a].centre[0] < x; }) -
+                    order;
+          for (long m = lo; m < p && patch[order[m]].centre[0] <= q[0] + tolerance; ++m) {
+            const double* c = patch[order[m]].centre;
+            double sep = std::fabs(q[0] - c[0]) + std::fabs(q[1] - c[1]) + std::fabs(q[2] - c[2]);
+            if (sep > tolerance) continue;
+            if (!scratch_grow(s.link_region, static_cast<size_t>(links + 1) * sizeof(DeckPatchLink) + 4096)) {
+              return too_large(problem, card, "patches", p);
+            }
+            s.patch_link = reinterpret_cast<DeckPatchLink*>(s.link_region.base);
+            s.patch_link[links].segment = number;
+            s.patch_link[links].end = e;
+            s.patch_link[links].patch = static_cast<int32_t>(order[m]);  // renumbered below
+            ++links;
+            split[order[m]] = 1;
+            break;
+          }
+        }
+      }
+    }
+  }
+  s.patch_links = links;
+  if (links == 0) return true;
+  // Each patch's new number, in order[], and the quarters in place.
+  long added = 0;
+  for (long k = 0; k < p; ++k) {
+    order[k] = k + added;
+    if (split[k]) added += 3;
+  }
+  if (!patch_room(s, card, p + added, problem)) return false;
+  for (long k = p - 1; k >= 0; --k) {
+    DeckPatch original = s.patch[k];
+    if (!split[k]) {
+      s.patch[order[k]] = original;
+      continue;
+    }
+    for (int q = 0; q < 4; ++q) deck_patch_quarter(original, q, &s.patch[order[k] + q]);
+  }
+  s.patches = p + added;
+  for (long l = 0; l < links; ++l) {
+    s.patch_link[l].patch = static_cast<int32_t>(order[s.patch_link[l].patch] + 1);
   }
   return true;
 }
@@ -260,7 +378,7 @@ bool nothing_yet(const DeckStructure& s, const DeckCard& card, DeckProblem* prob
 bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   DeckMap map = deck_map_move(card.f[0], card.f[1], card.f[2], card.f[3], card.f[4], card.f[5]);
-  int32_t increment = card.i[0];
+  int64_t increment = card.i[0];
   int64_t repeats = card.i[1];
   long its = std::lround(card.f[6]);
   uint64_t begin = 0;
@@ -268,9 +386,13 @@ bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
     while (begin < s.wires && s.wire[begin].tag != its) ++begin;
     if (begin == s.wires) return set_problem(problem, card, kDeckMissingTag, kReal + 6, card.f[6], its);
   }
-  if (repeats < 0) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, repeats);
+  if (repeats < 0) return set_problem(problem, card, kDeckBadCopyCount, 1, 0.0, repeats);
   if (repeats == 0) {
-    for (uint64_t w = begin; w < s.wires; ++w) move_wire(s.wire[w], map, increment);
+    for (uint64_t w = begin; w < s.wires; ++w) {
+      if (!move_wire(s.wire[w], map, increment)) {
+        return set_problem(problem, card, kDeckTagOutOfRange, 0, 0.0, s.wire[w].tag + increment);
+      }
+    }
     for (long p = 0; p < s.patches; ++p) deck_patch_map(map, 1.0, &s.patch[p]);
     return true;
   }
@@ -280,7 +402,7 @@ bool move_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
 bool rotate_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   int32_t occurrences = card.i[1];
-  if (occurrences < 1) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, occurrences);
+  if (occurrences < 1) return set_problem(problem, card, kDeckBadCopyCount, 1, 0.0, occurrences);
   DeckMap map = deck_map_move(0, 0, 360.0 / occurrences, 0, 0, 0);
   return copy_structure(s, card, 0, occurrences - 1, map, card.i[0], problem);
 }
@@ -288,12 +410,17 @@ bool rotate_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
 bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   int32_t planes = card.i[1];
-  int32_t increment = card.i[0];
+  int64_t increment = card.i[0];
   // The digits of I2 ask for x, y and z; the solver reflects z first.
   const bool asked[3] = {planes / 100 % 10 != 0, planes / 10 % 10 != 0, planes % 10 != 0};
   for (int axis = 2; axis >= 0; --axis) {
     if (!asked[axis]) continue;
     if (!check_symmetry_plane(s, card, axis, problem)) return false;
+    for (long p = 0; p < s.patches; ++p) {
+      if (std::fabs(s.patch[p].centre[axis]) <= kPlanePatch) {
+        return set_problem(problem, card, kDeckPatchInSymmetryPlane, 1, 0.0, p + 1);
+      }
+    }
     if (!copy_structure(s, card, 0, 1, deck_map_reflect(axis), increment, problem)) return false;
     increment *= 2;
   }
@@ -303,7 +430,7 @@ bool reflect_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) 
 bool scale_card(DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
   if (nothing_yet(s, card, problem)) return false;
   double factor = card.f[0];
-  if (!(factor > 0.0)) return set_problem(problem, card, kDeckBadRadius, kReal + 0, factor, 0);
+  if (!(factor > 0.0)) return set_problem(problem, card, kDeckBadScale, kReal + 0, factor, 0);
   DeckMap map = deck_map_identity();
   for (int k = 0; k < 9; k += 4) map.m[k] = factor;
   for (uint64_t w = 0; w < s.wires; ++w) {
@@ -318,32 +445,15 @@ void corner_of(const DeckCard& card, int first, double* out) {
   for (int c = 0; c < 3; ++c) out[c] = card.f[first + c];
 }
 
-// Patches: SP (with its SC for shapes 1 to 3), SM with its SC, and the SC
-// cards that continue a string of rectangles or quadrilaterals. `chain`
-// is the shape of the last patch a string may continue (0: none).
-bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k, int& chain,
+// Patches: SP (with its SC for shapes 1 to 3) and SM with its SC. The
+// guide lets further SC cards continue a string of rectangles or
+// quadrilaterals, but the solver refuses every SC but the one after its
+// SP or SM, and so do we.
+bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
                 DeckProblem* problem) {
   const DeckCard& card = cards[k];
-  int previous_chain = chain;
-  chain = 0;
   if (card.kind == kCardSC) {
-    int shape = card.i[1];
-    if (previous_chain == 0 || (shape != 1 && shape != 3)) {
-      return set_problem(problem, card, kDeckCornersWithoutPatch, 1, 0.0, shape);
-    }
-    if (!patch_room(s, card, 1, problem)) return false;
-    const DeckPatch& last = s.patch[s.patches - 1];
-    double corner[4][3];
-    for (int c = 0; c < 3; ++c) {
-      corner[0][c] = last.corner[3][c];
-      corner[1][c] = last.corner[2][c];
-    }
-    corner_of(card, 0, corner[2]);
-    corner_of(card, 3, corner[3]);
-    deck_patch_corners(corner, shape == 3 ? 4 : 3, shape == 1, &s.patch[s.patches]);
-    s.patch[s.patches++].card = k;
-    chain = shape;
-    return true;
+    return set_problem(problem, card, kDeckCornersWithoutPatch, -1, 0.0, 0);
   }
   int shape = card.kind == kCardSP ? card.i[1] : -1;  // -1: SM
   if (card.kind == kCardSP && shape == 0) {
@@ -366,8 +476,8 @@ bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k, in
   corner_of(more, 3, corner[3]);
   if (shape == -1) {
     int nx = card.i[0], ny = card.i[1];
-    if (nx < 1) return set_problem(problem, card, kDeckBadSegmentCount, 0, 0.0, nx);
-    if (ny < 1) return set_problem(problem, card, kDeckBadSegmentCount, 1, 0.0, ny);
+    if (nx < 1) return set_problem(problem, card, kDeckBadCopyCount, 0, 0.0, nx);
+    if (ny < 1) return set_problem(problem, card, kDeckBadCopyCount, 1, 0.0, ny);
     if (!patch_room(s, card, static_cast<long>(nx) * ny, problem)) return false;
     for (int iy = 0; iy < ny; ++iy) {
       for (int ix = 0; ix < nx; ++ix) {
@@ -379,7 +489,6 @@ bool patch_card(DeckStructure& s, const DeckCard* cards, long count, long& k, in
     if (!patch_room(s, card, 1, problem)) return false;
     deck_patch_corners(corner, shape == 3 ? 4 : 3, shape == 1, &s.patch[s.patches]);
     s.patch[s.patches++].card = k;
-    if (shape != 2) chain = shape;
   }
   ++k;
   return true;
@@ -392,6 +501,7 @@ void deck_structure_open(DeckStructure& structure, RunEnd& end) {
   scratch_open(structure.wire_region, 0, end);
   scratch_open(structure.copy_region, 0, end);
   scratch_open(structure.patch_region, 0, end);
+  scratch_open(structure.link_region, 0, end);
   structure.ge_card = -1;
 }
 
@@ -399,6 +509,8 @@ void deck_structure_close(DeckStructure& structure) {
   scratch_close(structure.wire_region);
   scratch_close(structure.copy_region);
   scratch_close(structure.patch_region);
+  scratch_close(structure.link_region);
+  structure.patch_link = nullptr;
   structure.wire = nullptr;
   structure.card_copies = nullptr;
   structure.patch = nullptr;
@@ -412,22 +524,20 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
   s.wires = 0;
   s.segments = 0;
   s.patches = 0;
+  s.patch_links = 0;
   s.ground = 0;
   s.ge_card = -1;
   if (problem != nullptr) problem->kind = kDeckProblemNone;
   if (count > 0) {
     if (!scratch_grow(s.copy_region, static_cast<size_t>(count) * sizeof(uint32_t))) {
-      return set_problem(problem, cards[0], kDeckTooLarge, -1, 0.0, count);
+      return too_large(problem, cards[0], "cards", count);
     }
     s.card_copies = reinterpret_cast<uint32_t*>(s.copy_region.base);
     std::memset(s.card_copies, 0, static_cast<size_t>(count) * sizeof(uint32_t));
   }
-  int chain = 0;
   for (long k = 0; k < count; ++k) {
     const DeckCard& card = cards[k];
     bool ok = true;
-    int chain_before = chain;
-    chain = 0;
     switch (card.kind) {
       case kCardGW:
       case kCardGA:
@@ -452,18 +562,16 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
       case kCardSP:
       case kCardSM:
       case kCardSC:
-        chain = chain_before;
-        ok = patch_card(s, cards, count, k, chain, problem);
+        ok = patch_card(s, cards, count, k, problem);
         break;
       case kCardGE:
         s.ground = card.i[0];
         s.ge_card = k;
-        if (s.ground != 0 && !check_ground(s, card, problem)) return false;
-        return true;
+        if (s.ground == 1 && !check_ground(s, card, problem)) return false;
+        return s.patches == 0 || s.wires == 0 || connect_patches(s, card, problem);
       case kCardCM:
       case kCardCE:
       case kCardSY:
-        chain = chain_before;
         break;
       default:
         break;

@@ -29,6 +29,14 @@ struct DeckWireEntry {
   DeckWireShape shape;
 };
 
+// A segment end on a patch's centre: the solver splits the patch in four
+// and connects the end to the first quarter.
+struct DeckPatchLink {
+  uint64_t segment;  // from 1
+  int32_t end;       // 0 for end 1, 1 for end 2
+  int32_t patch;     // the first quarter, from 1
+};
+
 // The structure of a deck: its wires in the solver's order, its patches
 // as the solver numbers them, and GE's ground flag. The tables grow in the
 // run's scratch regions; the cards stay the reader's.
@@ -40,12 +48,15 @@ struct DeckStructure {
   uint64_t wires;
   uint64_t wire_room;
   uint64_t segments;
-  ScratchRegion copy_region;  // a count of copies made so far for each card
-  uint32_t* card_copies;
+  ScratchRegion copy_region;  // copies made so far of each card; at GE, the patch search
+  uint32_t* card_copies;     // null once GE has reused the region
   ScratchRegion patch_region;
   DeckPatch* patch;
   long patches;
   long patch_room;
+  ScratchRegion link_region;  // the ends on patches, in segment order
+  DeckPatchLink* patch_link;
+  long patch_links;
   int ground;    // GE's I1
   long ge_card;  // index of the GE card; -1 before it is met
 };

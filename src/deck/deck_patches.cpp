@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kDegree = kSolverDegree;
 
 void cross(const double* a, const double* b, double* out) {
   out[0] = a[1] * b[2] - a[2] * b[1];
@@ -29,6 +29,18 @@ void deck_patch_point(const DeckCard& sp, DeckPatch* patch) {
   patch->normal[2] = std::sin(elevation);
   patch->area = sp.f[5];
   patch->corners = 0;
+  // t1 is horizontal, normal to the normal's azimuth; for a normal along
+  // z, the x axis.
+  double horizontal = std::sqrt(patch->normal[0] * patch->normal[0] +
+                                patch->normal[1] * patch->normal[1]);
+  if (std::fabs(patch->normal[2]) > 0.9999 || horizontal == 0.0) {
+    patch->tangent[0] = 1.0;
+    patch->tangent[1] = 0.0;
+  } else {
+    patch->tangent[0] = -patch->normal[1] / horizontal;
+    patch->tangent[1] = patch->normal[0] / horizontal;
+  }
+  patch->tangent[2] = 0.0;
 }
 
 void deck_patch_corners(const double (*corner)[3], int corners, bool rectangle,
@@ -65,6 +77,8 @@ void deck_patch_corners(const double (*corner)[3], int corners, bool rectangle,
   }
   patch->area = area;
   patch->corners = corners;
+  double side = norm(u);
+  for (int a = 0; a < 3; ++a) patch->tangent[a] = side > 0 ? u[a] / side : 0.0;
   for (int k = 0; k < corners; ++k) {
     for (int a = 0; a < 3; ++a) patch->corner[k][a] = c[k][a];
   }
@@ -91,9 +105,28 @@ void deck_patch_map(const DeckMap& map, double scale, DeckPatch* patch) {
   deck_map_point(map.m, zero, patch->normal, p);
   double length = norm(p);
   for (int a = 0; a < 3; ++a) patch->normal[a] = length > 0 ? p[a] / length : 0.0;
+  deck_map_point(map.m, zero, patch->tangent, p);
+  length = norm(p);
+  for (int a = 0; a < 3; ++a) patch->tangent[a] = length > 0 ? p[a] / length : 0.0;
   for (int k = 0; k < patch->corners; ++k) {
     deck_map_point(map.m, map.t, patch->corner[k], p);
     for (int a = 0; a < 3; ++a) patch->corner[k][a] = p[a];
   }
   patch->area *= scale * scale;
+}
+
+void deck_patch_quarter(const DeckPatch& patch, int k, DeckPatch* quarter) {
+  double t2[3];
+  cross(patch.normal, patch.tangent, t2);
+  // In the solver's order: +t1 +t2, -t1 +t2, -t1 -t2, +t1 -t2, each a
+  // quarter of the side sqrt(area) from the centre.
+  const double s1[4] = {1, -1, -1, 1};
+  const double s2[4] = {1, 1, -1, -1};
+  double step = 0.25 * std::sqrt(patch.area);
+  *quarter = patch;
+  for (int a = 0; a < 3; ++a) {
+    quarter->centre[a] = patch.centre[a] + step * (s1[k] * patch.tangent[a] + s2[k] * t2[a]);
+  }
+  quarter->area = 0.25 * patch.area;
+  quarter->corners = 0;
 }

@@ -24,6 +24,9 @@ void deck_patch_corners(const double (*corner)[3], int corners, bool rectangle,
 void deck_patch_cell(const double* c1, const double* c2, const double* c3, int nx, int ny,
                      int ix, int iy, DeckPatch* patch);
 
+// Quarter k (0 to 3) of a patch a wire ends on, as the solver splits it.
+void deck_patch_quarter(const DeckPatch& patch, int k, DeckPatch* quarter);
+
 // The patch moved by map, its area times scale squared.
 void deck_patch_map(const DeckMap& map, double scale, DeckPatch* patch);
 

@@ -39,10 +39,14 @@ enum DeckProblemKind : uint8_t {
   kDeckBadTaper,        // GC's ratio not above 0
   kDeckBadHelix,        // GH's spacing or length 0: the solver's points are not numbers
   kDeckInSymmetryPlane, // GX: a segment in the plane it reflects in (number: the segment)
-  kDeckBelowGround,     // GE 1 or -1: a segment below z = 0 (number: the segment)
-  kDeckInGroundPlane,   // GE 1 or -1: a segment in z = 0 (number: the segment)
+  kDeckBelowGround,     // GE 1: a segment below z = 0 (number: the segment)
+  kDeckInGroundPlane,   // GE 1: a segment in z = 0 (number: the segment)
   kDeckPatchWithoutCorners,  // SP of shape 1 to 3, or SM, not followed by SC
-  kDeckCornersWithoutPatch,  // SC after no SP or SM, or of a shape other than 1 or 3
+  kDeckCornersWithoutPatch,  // SC not right after an SP of shape 1 to 3 or an SM; SP of shape past 3
+  kDeckBadCopyCount,    // GM's NRPT below 0, GR's count below 1, SM's NX or NY below 1 (number: it)
+  kDeckBadScale,        // GS's factor not above 0 (value: it)
+  kDeckTagOutOfRange,   // a copy's tag past the solver's integers (number: the tag it would be)
+  kDeckPatchInSymmetryPlane,  // GX: a patch centred in the plane it reflects in (number: the patch)
 };
 
 // What each kind keeps: name the card's mnemonic (the symbol's or the

@@ -175,6 +175,53 @@ void render_deck_problem(Line& line, const DeckProblem& p) {
         line_text(line, p.name);
       }
       return line_text(line, ", as many as this program's tables hold");
+    // The geometry's refusals (src/deck/deck_geometry.cpp).
+    case kDeckTaperMissing:
+      return line_text(line, "a GW of radius 0 asks for the tapered segments of a GC card, "
+                             "and the next card is none");
+    case kDeckBadTaper:
+      line_text(line, "a segment length ratio of ");
+      line_general(line, p.value);
+      return line_text(line, "; GC's ratio is greater than 0");
+    case kDeckBadHelix:
+      return line_text(line, "GH's turn spacing and length are not 0: the solver's "
+                             "points would not be numbers");
+    case kDeckInSymmetryPlane:
+      line_text(line, "segment ");
+      line_integer(line, p.number);
+      return line_text(line, " lies in or crosses the plane GX reflects in, as the solver "
+                             "refuses");
+    case kDeckBelowGround:
+      line_text(line, "segment ");
+      line_integer(line, p.number);
+      return line_text(line, " extends below the ground of GE 1");
+    case kDeckInGroundPlane:
+      line_text(line, "segment ");
+      line_integer(line, p.number);
+      return line_text(line, " lies in the ground plane of GE 1");
+    case kDeckPatchWithoutCorners:
+      put_name(line, p.name);
+      return line_text(line, " is not followed by the SC card of its further corners");
+    case kDeckCornersWithoutPatch:
+      return line_text(line, "SC follows no SP of shape 1 to 3 or SM (the solver refuses "
+                             "a string of patches), or SP's shape is past 3");
+    case kDeckBadCopyCount:
+      line_text(line, "a count of ");
+      line_integer(line, p.number);
+      return line_text(line, "; GM makes 0 copies or more, GR's structure occurs at least "
+                             "once, SM has at least 1 patch each way");
+    case kDeckBadScale:
+      line_text(line, "a scale of ");
+      line_general(line, p.value);
+      return line_text(line, "; GS's factor is greater than 0, as it scales radii too");
+    case kDeckTagOutOfRange:
+      line_text(line, "a tag of ");
+      line_integer(line, p.number);
+      return line_text(line, " past the solver's integers");
+    case kDeckPatchInSymmetryPlane:
+      line_text(line, "patch ");
+      line_integer(line, p.number);
+      return line_text(line, " is centred in the plane GX reflects in, as the solver refuses");
   }
 }
 

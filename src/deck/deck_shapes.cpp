@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "deck/deck_transform.h"
+
 namespace {
 
+// GA's degrees are the solver's true ones (a large arc shows it); its
+// helix turns by the ten-digit pi of deck_transform.h.
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 void set3(double* out, double x, double y, double z) {
@@ -23,10 +27,12 @@ void arc_point(const DeckCard& card, int32_t k, double* out) {
 // GH ITG NS S HL A1 B1 A2 B2 RAD: z rises evenly to |HL| while the angle
 // makes |HL| / S turns and the semi-axes go linearly from (A1, B1) to
 // (A2, B2). A negative HL turns the other way: x and y trade places.
+constexpr double kSolverTurn = 2.0 * kSolverPi;
+
 void helix_point(const DeckCard& card, int32_t k, double* out) {
   double fraction = static_cast<double>(k) / card.i[1];
   double length = std::fabs(card.f[1]);
-  double angle = 2.0 * 3.14159265358979323846 * (length / card.f[0]) * fraction;
+  double angle = kSolverTurn * (length / card.f[0]) * fraction;
   double a = card.f[2] + (card.f[4] - card.f[2]) * fraction;
   double b = card.f[3] + (card.f[5] - card.f[3]) * fraction;
   double z = length * fraction;

@@ -45,6 +45,9 @@ struct DeckPatch {
   // order round the patch; 0 for an SP of shape 0, a point and its area.
   int32_t corners;
   double corner[4][3];
+  // Its first unit tangent, t1 (the second is normal x t1): a patch a wire
+  // ends on is split into four along them.
+  double tangent[3];
 };
 
 #endif  // WIREMESH_DECK_DECK_STRUCTURE_H_

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kDegree = kSolverDegree;
 
 // a = b c, 3 by 3, row by row.
 void multiply(const double* b, const double* c, double* a) {

@@ -5,6 +5,13 @@
 // their use on a point. Kept in double precision throughout: the solver
 // works its segment ends in double.
 
+// The solver's pi, written to ten digits: GM's and GR's degrees and GH's
+// turns are converted with it, and on a large or many-turned structure the
+// difference from pi shows in its printed digits, so the geometry uses it
+// there too.
+constexpr double kSolverPi = 3.141592654;
+constexpr double kSolverDegree = kSolverPi / 180.0;
+
 struct DeckMap {
   double m[9];
   double t[3];

@@ -7,16 +7,21 @@
 #include "deck/deck_geometry.h"
 #include "number/integer_format.h"
 
-// The comment cards, each its mnemonic and its words as the deck has them.
+// The comment cards, each its mnemonic and its words as the deck has
+// them, with the blanks before the words (a comment's layout is its
+// writer's), cut at the solver's columns.
 static void write_comment(OutStream& out, const Deck& deck, const DeckCard& card) {
   char text[kDeckCardRoom];
   text[0] = card.mnemonic[0];
   text[1] = card.mnemonic[1];
   size_t length = 2;
-  size_t words = card.text_length < kDeckCommentWords ? card.text_length : kDeckCommentWords;
-  if (words > 0) {
-    text[length++] = ' ';
-    memcpy(text + length, deck.text + card.text_offset, words);
+  if (card.text_length > 0) {
+    uint64_t start = card.text_offset;
+    while (start > 0 && (deck.text[start - 1] == ' ' || deck.text[start - 1] == '\t')) start--;
+    if (start == card.text_offset) text[length++] = ' ';
+    uint64_t words = card.text_offset + card.text_length - start;
+    if (words > kNecCardColumns - length) words = kNecCardColumns - length;
+    memcpy(text + length, deck.text + start, words);
     length += words;
   }
   text[length++] = '\n';

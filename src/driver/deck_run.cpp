@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "check/deck_check.h"
@@ -86,18 +87,183 @@ static bool mesh_deck(Run& run, const Deck& deck, Sink& sink, Cells& cells, Stop
   DeckJoin join;
   deck_join_open(join, run.end);
   RecordState first = run.records;
-  DeckJoinCollect collect = {&join, {0, 0, 0}, false};
+  DeckJoinCollect collect = {&join};
   NoCells none;
   if (!deck_mesh(cursor, first, collect, none, stop)) {
     deck_join_close(join);
     return false;
   }
-  deck_join_connect(join);
+  deck_join_connect(join, *deck.structure);
   deck_cursor_start(cursor, *deck.structure);
   DeckJoinSnap<Sink> snap = {&join, &sink, 0};
   bool meshed = deck_mesh(cursor, run.records, snap, cells, stop);
   deck_join_close(join);
   return meshed;
+}
+
+// A patch's corners, in order round it: its own, or for one given by a
+// point and an area a square of that area about the point, square to its
+// normal. Returns how many.
+static int patch_corners(const DeckPatch& patch, double (*corner)[3]) {
+  if (patch.corners >= 3) {
+    for (int k = 0; k < patch.corners; k++) {
+      for (int axis = 0; axis < 3; axis++) corner[k][axis] = patch.corner[k][axis];
+    }
+    return patch.corners;
+  }
+  // u: the normal crossed with the axis it leans on least; v: the normal
+  // crossed with u. Both unit, as the normal is.
+  const double* n = patch.normal;
+  int least = 0;
+  for (int axis = 1; axis < 3; axis++) {
+    if (std::fabs(n[axis]) < std::fabs(n[least])) least = axis;
+  }
+  double e[3] = {0, 0, 0};
+  e[least] = 1;
+  double u[3] = {n[1] * e[2] - n[2] * e[1], n[2] * e[0] - n[0] * e[2], n[0] * e[1] - n[1] * e[0]};
+  double norm = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (double& c : u) c /= norm;
+  double v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+  double half = std::sqrt(patch.area) / 2;
+  const double su[4] = {-1, 1, 1, -1};
+  const double sv[4] = {-1, -1, 1, 1};
+  for (int k = 0; k < 4; k++) {
+    for (int axis = 0; axis < 3; axis++) {
+      corner[k][axis] = patch.centre[axis] + half * (su[k] * u[axis] + sv[k] * v[axis]);
+    }
+  }
+  return 4;
+}
+
+// Patch k's corners; how many, 0 for a patch the structure does not have.
+static int patch_at(const DeckStructure& structure, long k, double (*corner)[3]) {
+  DeckPatch patch;
+  if (!deck_patch(structure, k, &patch)) return 0;
+  return patch_corners(patch, corner);
+}
+
+// The first patch, from 1, with a corner that vtk and msh cannot hold (a
+// coordinate not finite in single precision); 0 when none has.
+static long patch_beyond_single(const DeckStructure& structure) {
+  long count = deck_patch_count(structure);
+  for (long k = 0; k < count; k++) {
+    double corner[4][3];
+    int n = patch_at(structure, k, corner);
+    for (int c = 0; c < n; c++) {
+      for (int axis = 0; axis < 3; axis++) {
+        if (!std::isfinite(static_cast<float>(corner[c][axis]))) return k + 1;
+      }
+    }
+  }
+  return 0;
+}
+
+// " N" after a line's text.
+static char* put_number(char* p, uint64_t value) {
+  *p++ = ' ';
+  return p + format_integer(static_cast<long long>(value), p);
+}
+
+// vtk's polygons of the deck's patches, after the mesh's points from
+// first_point on: their lines into the cells' spools.
+static void put_patches(DeckCells& cells, const DeckStructure& structure, uint64_t first_point,
+                        VtkMoreCells* more) {
+  CoordinateTexts texts;
+  coordinate_texts_init(texts);
+  uint64_t point = first_point;
+  uint64_t ints = 0;
+  long count = deck_patch_count(structure);
+  for (long k = 0; k < count; k++) {
+    double corner[4][3];
+    int n = patch_at(structure, k, corner);
+    if (n == 0) continue;
+    for (int c = 0; c < n; c++) {
+      put_point_line(cells.patch_spools[0], texts, corner[c][0], corner[c][1], corner[c][2]);
+    }
+    char* line = spool_reserve(&cells.patch_spools[1]);
+    char* p = line + format_integer(n, line);
+    for (int c = 0; c < n; c++) p = put_number(p, point + static_cast<uint64_t>(c));
+    *p++ = '\n';
+    spool_commit(&cells.patch_spools[1], static_cast<size_t>(p - line));
+    // VTK_TRIANGLE or VTK_QUAD, which readers take with their cell data.
+    char* type = spool_reserve(&cells.patch_spools[2]);
+    type[0] = n == 3 ? '5' : '9';
+    type[1] = '\n';
+    spool_commit(&cells.patch_spools[2], 2);
+    point += static_cast<uint64_t>(n);
+    ints += static_cast<uint64_t>(n) + 1;
+    cells.patches++;
+  }
+  *more = VtkMoreCells{&cells.patch_spools[0], &cells.patch_spools[1], &cells.patch_spools[2],
+                       point - first_point, cells.patches, ints};
+}
+
+// msh's surfaces of the deck's patches, one an entity (tagged from 1, its
+// bounding box), a node block and a 3-node triangle or 4-node quadrangle
+// element, their nodes tagged after the mesh's points and their elements
+// after its segments.
+static void put_msh_patches(DeckCells& cells, const DeckStructure& structure, uint64_t points,
+                            uint64_t elements, MshMoreCells* more) {
+  CoordinateTexts texts;
+  coordinate_texts_init(texts);
+  uint64_t node = points;
+  long count = deck_patch_count(structure);
+  for (long k = 0; k < count; k++) {
+    double corner[4][3];
+    int n = patch_at(structure, k, corner);
+    if (n == 0) continue;
+    uint64_t surface = cells.patches + 1;
+    char* line = spool_reserve(&cells.patch_spools[0]);
+    char* p = line + format_integer(static_cast<long long>(surface), line);
+    for (int bound = 0; bound < 2; bound++) {
+      for (int axis = 0; axis < 3; axis++) {
+        double value = corner[0][axis];
+        for (int c = 1; c < n; c++) {
+          value = bound == 0 ? std::fmin(value, corner[c][axis]) : std::fmax(value, corner[c][axis]);
+        }
+        *p++ = ' ';
+        p += put_coordinate_text(texts, axis, value, p);
+      }
+    }
+    memcpy(p, " 0 0\n", 5);  // no physical groups, no bounding curves
+    spool_commit(&cells.patch_spools[0], static_cast<size_t>(p + 5 - line));
+    line = spool_reserve(&cells.patch_spools[1]);
+    memcpy(line, "2", 1);
+    p = put_number(put_number(put_number(line + 1, surface), 0), static_cast<uint64_t>(n));
+    *p++ = '\n';
+    for (int c = 0; c < n; c++) {
+      p += format_integer(static_cast<long long>(node + 1 + static_cast<uint64_t>(c)), p);
+      *p++ = '\n';
+    }
+    spool_commit(&cells.patch_spools[1], static_cast<size_t>(p - line));
+    for (int c = 0; c < n; c++) {
+      put_point_line(cells.patch_spools[1], texts, corner[c][0], corner[c][1], corner[c][2]);
+    }
+    line = spool_reserve(&cells.patch_spools[2]);
+    memcpy(line, "2", 1);
+    p = put_number(put_number(put_number(line + 1, surface), n == 3 ? 2 : 3), 1);
+    *p++ = '\n';
+    p += format_integer(static_cast<long long>(elements + surface), p);
+    for (int c = 0; c < n; c++) p = put_number(p, node + 1 + static_cast<uint64_t>(c));
+    *p++ = '\n';
+    spool_commit(&cells.patch_spools[2], static_cast<size_t>(p - line));
+    node += static_cast<uint64_t>(n);
+    cells.patches++;
+  }
+  deck_cells_put_patches(cells, cells.patches);
+  *more = MshMoreCells{&cells.patch_spools[0], &cells.patch_spools[1], &cells.patch_spools[2],
+                       cells.patches, node - points};
+}
+
+[[noreturn]] static void refuse_patch(Run& run, long patch) {
+  Line line;
+  diagnostic_start(line);
+  line_text(line, "patch ");
+  line_integer(line, patch);
+  line_text(line, ": a corner is infinite or not a number, which the ");
+  line_text(line, run.records.format_name);
+  line_text(line, " format cannot hold");
+  diagnostic_exit(run.end, line, kStatusRefused);
 }
 
 // A deck's report or export run: the built deck's wires meshed into the
@@ -111,6 +277,11 @@ static int deck_format_run(Run& run, const Deck& deck) {
   open(sink, setup);
   typename CellsOf<kind>::Type cells;
   cells_open(cells, setup, kind == kMshCells);
+  // A patch the format cannot hold refuses the run before any wire.
+  if constexpr (kind != kNoCells) {
+    long refused = patch_beyond_single(*deck.structure);
+    if (refused != 0) refuse_patch(run, refused);
+  }
   Stop stop;
   if (!mesh_deck(run, deck, sink, cells, &stop)) {
     sink_close(sink);
@@ -120,8 +291,27 @@ static int deck_format_run(Run& run, const Deck& deck) {
     diagnostic_write(run.end, line);
     return stop_status(stop);
   }
-  cells_rewind(cells);
-  sink_finish(sink, run.records.counts);
+  if constexpr (kind == kMshCells) {
+    // The patches' nodes and elements come after the mesh's; their
+    // element data joins the segments' before the spools are rewound.
+    numbering_finish(sink.numbering, sink);
+    MshMoreCells more;
+    put_msh_patches(cells, *deck.structure, numbering_points(sink.numbering, run.records.counts),
+                    sink.elements, &more);
+    cells_rewind(cells);
+    msh_sink_finish_more(sink, run.records.counts, more);
+  } else if constexpr (kind == kVtkCells) {
+    // The patches' points come after every point of the mesh, joined or not.
+    cells_rewind(cells);
+    numbering_finish(sink.numbering, sink);
+    VtkMoreCells more;
+    put_patches(cells, *deck.structure, numbering_points(sink.numbering, run.records.counts),
+                &more);
+    vtk_sink_finish_more(sink, run.records.counts, more);
+  } else {
+    cells_rewind(cells);
+    sink_finish(sink, run.records.counts);
+  }
   if constexpr (kind == kVtkCells) deck_cells_finish_vtk(cells, run.out);
   if constexpr (kind == kMshCells) deck_cells_finish_msh(cells, run.out);
   out_flush(run.out);
@@ -241,8 +431,25 @@ static int check_problems(Run& run, const DeckProblem* problems, int count, long
 // The reader's cards, then the structure the geometry cards build: what a
 // run of the deck needs before it meshes. The text, the card table and the
 // structure's tables are the run's regions, given back when it ends.
-int deck_run(Run& run) {
+// A problem of the deck: its check's errors, or a report or export run's
+// refusal.
+static int deck_refused(Run& run, const DeckProblem* problems, int count, long more) {
+  if (run.options->check) return check_problems(run, problems, count, more);
+  return refuse_problem(run, problems[0]);
+}
+
+// The built deck's run: its check, its strict run, or the format's.
+static int built_deck_run(Run& run, const Deck& deck) {
   const RunOptions& options = *run.options;
+  if (options.check) return check_deck(run, deck, run.out);
+  if (options.strict) return strict_deck(run, deck);
+  return options.format->deck(run, deck);
+}
+
+int deck_run(Run& run) {
+  // A deck has no header: its nodes are numbered from 1, and the sinks
+  // are told so.
+  run.header = Header{0, InputPlace{0, 0}, 1};
   ScratchRegion text;
   uint64_t size = 0;
   read_deck_text(run, text, &size);
@@ -251,29 +458,21 @@ int deck_run(Run& run) {
   DeckReading reading;
   deck_reading_start(reading, card_region);
   deck_read(reading, text.base, size);
-  if (reading.problem_count > 0) {
-    if (options.check) {
-      return check_problems(run, reading.problems, reading.problem_count, reading.problems_more);
-    }
-    return refuse_problem(run, reading.problems[0]);
-  }
   DeckStructure structure;
   deck_structure_open(structure, run.end);
   DeckProblem problem;
-  if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
-    if (options.check) return check_problems(run, &problem, 1, 0);
-    return refuse_problem(run, problem);
-  }
-  Deck deck = {options.input_name, text.base,         size,
-               reading.cards,      reading.card_count, reading.geometry_cards,
-               reading.problems,   reading.problem_count, &structure};
   int status;
-  if (options.check) {
-    status = check_deck(run, deck, run.out);
-  } else if (options.strict) {
-    status = strict_deck(run, deck);
+  if (reading.problem_count > 0) {
+    status = deck_refused(run, reading.problems, reading.problem_count, reading.problems_more);
+  } else if (!deck_build(structure, reading.cards, reading.geometry_cards, &problem)) {
+    status = deck_refused(run, &problem, 1, 0);
   } else {
-    status = options.format->deck(run, deck);
+    // After NX the deck goes on with another structure, which the solver
+    // runs on its own: a run takes the first one's cards.
+    Deck deck = {run.options->input_name, text.base,         size,
+                 reading.cards,           reading.structure_end, reading.geometry_cards,
+                 reading.problems,        reading.problem_count, &structure};
+    status = built_deck_run(run, deck);
   }
   deck_structure_close(structure);
   scratch_close(card_region);

@@ -24,8 +24,8 @@ using RunEndHook = void (*)(int status);
 struct ScratchRegion;
 
 // The temporary files a run may hold open at once: a deck's msh run
-// holds the most, its sink's three spools and the three of its cells.
-constexpr int kRunFilesMax = 8;
+// holds the most, its sink's three spools and the six of its cells.
+constexpr int kRunFilesMax = 9;
 
 // How one run ends early (a refusal, a fault, a failed read or write): the
 // descriptor its one diagnostic line goes to, the hook, and the run's

@@ -15,6 +15,8 @@ static_assert(kCellLinesPerRoom >= 1 && kSingleShortestMax <= kIntegerMax, "a li
 void deck_cells_open(DeckCells& cells, const SinkSetup& setup, bool numbered) {
   cells.numbered = numbered;
   cells.segments = 0;
+  cells.patches = 0;
+  for (Spool& spool : cells.patch_spools) spool_create(&spool, 0, *setup.end, *setup.cap);
   spool_create(&cells.tags, 0, *setup.end, *setup.cap);
   spool_create(&cells.radii, 0, *setup.end, *setup.cap);
   if (numbered) spool_create(&cells.wires, 0, *setup.end, *setup.cap);
@@ -69,8 +71,10 @@ void deck_cells_rewind(DeckCells& cells) {
 void deck_cells_finish_vtk(DeckCells& cells, OutStream& out) {
   out_text(out, "SCALARS tag long 1\nLOOKUP_TABLE default\n");
   out_spool(out, &cells.tags);
+  for (uint64_t k = 0; k < cells.patches; k++) out_text(out, "0\n");
   out_text(out, "SCALARS radius float 1\nLOOKUP_TABLE default\n");
   out_spool(out, &cells.radii);
+  for (uint64_t k = 0; k < cells.patches; k++) out_text(out, "0\n");
 }
 
 // One $ElementData section: its name, time 0, one component a segment.
@@ -84,6 +88,13 @@ static void out_element_data(OutStream& out, const char* name, Spool* spool, uin
   out_text(out, "$EndElementData\n");
 }
 
+void deck_cells_put_patches(DeckCells& cells, uint64_t count) {
+  put_lines(&cells.tags, cells.tag_element, true, "0", 1, count);
+  put_lines(&cells.wires, cells.wire_element, true, "0", 1, count);
+  put_lines(&cells.radii, cells.radius_element, true, "0", 1, count);
+  cells.segments += count;
+}
+
 void deck_cells_finish_msh(DeckCells& cells, OutStream& out) {
   if (cells.segments == 0) return;
   out_element_data(out, "tag", &cells.tags, cells.segments);
@@ -95,4 +106,5 @@ void deck_cells_close(DeckCells& cells) {
   spool_close(&cells.tags);
   spool_close(&cells.radii);
   if (cells.numbered) spool_close(&cells.wires);
+  for (Spool& spool : cells.patch_spools) spool_close(&spool);
 }

@@ -19,6 +19,11 @@ struct DeckCells {
   Spool tags;
   Spool wires;  // msh only
   Spool radii;
+  // The surface patches after the segments, and how many; they carry tag,
+  // wire and radius 0. vtk's points', cells' and cell types' lines, or
+  // msh's entities', node blocks' and element blocks'.
+  Spool patch_spools[3];
+  uint64_t patches;
   bool numbered;  // msh: every line starts with its element's tag
   // The element tags of the three spools' lines, from 1.
   DecimalCount tag_element;
@@ -40,8 +45,12 @@ void deck_cells_put(DeckCells& cells, int32_t tag, uint64_t wire, float radius, 
 void deck_cells_rewind(DeckCells& cells);
 
 // After the vtk sink's finish: "SCALARS tag" and "SCALARS radius" of its
-// CELL_DATA.
+// CELL_DATA, 0 for each patch.
 void deck_cells_finish_vtk(DeckCells& cells, OutStream& out);
+// msh's element data of count patches, 0 each, after the segments' (before
+// the rewind).
+void deck_cells_put_patches(DeckCells& cells, uint64_t count);
+
 // After the msh sink's finish: three $ElementData sections, "tag", "wire"
 // and "radius". None when there is no element.
 void deck_cells_finish_msh(DeckCells& cells, OutStream& out);

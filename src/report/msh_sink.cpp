@@ -142,7 +142,15 @@ static void out_section_head(OutStream& out, uint64_t blocks, uint64_t count) {
   out_text(out, "\n");
 }
 
-void sink_finish(MshSink& sink, const MeshCounts& counts) {
+static void finish(MshSink& sink, const MeshCounts& counts, const MshMoreCells* more);
+
+void sink_finish(MshSink& sink, const MeshCounts& counts) { finish(sink, counts, nullptr); }
+
+void msh_sink_finish_more(MshSink& sink, const MeshCounts& counts, const MshMoreCells& more) {
+  finish(sink, counts, &more);
+}
+
+static void finish(MshSink& sink, const MeshCounts& counts, const MshMoreCells* more) {
   numbering_finish(sink.numbering, sink);
   // Every spool's last block goes to its file before any output, so that a
   // temporary file that fails there (full disk, the cap) still leaves
@@ -150,21 +158,31 @@ void sink_finish(MshSink& sink, const MeshCounts& counts) {
   spool_rewind(&sink.node_blocks);
   spool_rewind(&sink.element_blocks);
   spool_rewind(&sink.entities);
+  if (more != nullptr) {
+    spool_rewind(more->entities);
+    spool_rewind(more->nodes);
+    spool_rewind(more->elements);
+  }
+  uint64_t surfaces = more != nullptr ? more->surfaces : 0;
+  uint64_t extra_nodes = more != nullptr ? more->node_count : 0;
   OutStream& out = *sink.out;
   out_text(out, "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n$Entities\n0 ");
   out_count(out, counts.wires);
-  out_text(out, " 0 0\n");
+  out_text(out, " ");
+  out_count(out, surfaces);
+  out_text(out, " 0\n");
   out_spool(out, &sink.entities);
+  if (more != nullptr) out_spool(out, more->entities);
   out_text(out, "$EndEntities\n");
   // An empty mesh ends here, as the format's own program writes one: a
   // $Nodes section of no nodes has no tags for its minimum and maximum
   // (it warns on any pair), and its $Elements would refer to no node.
-  if (counts.nodes == 0) return;
+  if (counts.nodes == 0 && extra_nodes == 0) return;
   out_text(out, "$Nodes\n");
   uint64_t points = numbering_points(sink.numbering, counts);
-  if (sink.numbering.joined) {
+  if (sink.numbering.joined && counts.nodes != 0) {
     // One block of every distinct point, on the first wire's curve.
-    out_section_head(out, 1, points);
+    out_section_head(out, 1 + surfaces, points + extra_nodes);
     out_text(out, "1 1 0 ");
     out_count(out, points);
     out_text(out, "\n");
@@ -177,12 +195,14 @@ void sink_finish(MshSink& sink, const MeshCounts& counts) {
       left -= count;
     }
   } else {
-    out_section_head(out, counts.wires, points);
+    out_section_head(out, counts.wires + surfaces, points + extra_nodes);
   }
   out_spool(out, &sink.node_blocks);
+  if (more != nullptr) out_spool(out, more->nodes);
   out_text(out, "$EndNodes\n$Elements\n");
-  out_section_head(out, sink.element_block_count, sink.elements);
+  out_section_head(out, sink.element_block_count + surfaces, sink.elements + surfaces);
   out_spool(out, &sink.element_blocks);
+  if (more != nullptr) out_spool(out, more->elements);
   out_text(out, "$EndElements\n");
 }
 

@@ -82,4 +82,17 @@ inline void sink_wire_end(MshSink& sink, const WireCopy& copy) {
 void sink_finish(MshSink& sink, const MeshCounts& counts);
 void sink_close(MshSink& sink);
 
+// Surfaces after the mesh's curves (a deck's patches), each one entity
+// with one node block and one element of its own, numbered after the
+// mesh's: their lines waiting in spools of their own.
+struct MshMoreCells {
+  Spool* entities;  // "TAG MIN MAX 0 0" lines
+  Spool* nodes;     // "2 TAG 0 N", the tags, then the coordinates
+  Spool* elements;  // "2 TAG TYPE 1", then the element's line
+  uint64_t surfaces;
+  uint64_t node_count;
+};
+// The same as sink_finish, with those surfaces after the mesh's curves.
+void msh_sink_finish_more(MshSink& sink, const MeshCounts& counts, const MshMoreCells& more);
+
 #endif  // WIREMESH_REPORT_MSH_SINK_H_

@@ -1,5 +1,7 @@
 #include "report/vtk_sink.h"
 
+#include <cstring>
+
 // Lines are built in place in a spool's block.
 static_assert(3 * kSingleShortestMax + 4 <= kSpoolRoom && 3 + 2 * kIntegerMax + kCountRoom <= kSpoolRoom,
               "a line fits the room");
@@ -64,7 +66,21 @@ static void out_cell_types(OutStream& out, uint64_t cells) {
   out_write(out, kLines, static_cast<size_t>(cells * 2));
 }
 
-void sink_finish(VtkSink& sink, const MeshCounts& counts) {
+// count lines of the same short text.
+static void out_lines(OutStream& out, const char* line, uint64_t count) {
+  size_t length = strlen(line);
+  for (uint64_t k = 0; k < count; k++) out_write(out, line, length);
+}
+
+static void finish(VtkSink& sink, const MeshCounts& counts, const VtkMoreCells* more);
+
+void sink_finish(VtkSink& sink, const MeshCounts& counts) { finish(sink, counts, nullptr); }
+
+void vtk_sink_finish_more(VtkSink& sink, const MeshCounts& counts, const VtkMoreCells& more) {
+  finish(sink, counts, &more);
+}
+
+static void finish(VtkSink& sink, const MeshCounts& counts, const VtkMoreCells* more) {
   numbering_finish(sink.numbering, sink);
   // Every spool's last block goes to its file before any output, so that a
   // temporary file that fails there (full disk, the cap) still leaves
@@ -72,30 +88,42 @@ void sink_finish(VtkSink& sink, const MeshCounts& counts) {
   spool_rewind(&sink.points);
   spool_rewind(&sink.cells);
   spool_rewind(&sink.cell_wires);
+  if (more != nullptr) {
+    spool_rewind(more->points);
+    spool_rewind(more->cells);
+    spool_rewind(more->types);
+  }
   OutStream& out = *sink.out;
   uint64_t cells = counts.segments;
+  uint64_t extra_points = more != nullptr ? more->point_count : 0;
+  uint64_t extra_cells = more != nullptr ? more->cell_count : 0;
+  uint64_t extra_ints = more != nullptr ? more->cell_ints : 0;
   out_text(out, "# vtk DataFile Version 3.0\nwiremesh mesh of ");
   // The title is one line of at most 256 characters.
   char name[200];
   out_write(out, name, put_plain_input_name(sink.input_name, name, sizeof name, ""));
   out_text(out, "\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS ");
-  out_count(out, numbering_points(sink.numbering, counts));
+  out_count(out, numbering_points(sink.numbering, counts) + extra_points);
   out_text(out, " float\n");
   out_spool(out, &sink.points);
+  if (more != nullptr) out_spool(out, more->points);
   out_text(out, "CELLS ");
-  out_count(out, cells);
+  out_count(out, cells + extra_cells);
   out_text(out, " ");
-  out_count(out, 3 * cells);
+  out_count(out, 3 * cells + extra_ints);
   out_text(out, "\n");
   out_spool(out, &sink.cells);
+  if (more != nullptr) out_spool(out, more->cells);
   out_text(out, "CELL_TYPES ");
-  out_count(out, cells);
+  out_count(out, cells + extra_cells);
   out_text(out, "\n");
   out_cell_types(out, cells);
+  if (more != nullptr) out_spool(out, more->types);
   out_text(out, "CELL_DATA ");
-  out_count(out, cells);
+  out_count(out, cells + extra_cells);
   out_text(out, "\nSCALARS wire long 1\nLOOKUP_TABLE default\n");
   out_spool(out, &sink.cell_wires);
+  out_lines(out, "0\n", extra_cells);
 }
 
 void sink_close(VtkSink& sink) {

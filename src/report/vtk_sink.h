@@ -57,4 +57,18 @@ inline void sink_wire_end(VtkSink& sink, const WireCopy& copy) {
 void sink_finish(VtkSink& sink, const MeshCounts& counts);
 void sink_close(VtkSink& sink);
 
+// Cells after the mesh's (a deck's surface patches): their points',
+// cells' and cell types' lines waiting in spools of their own, with wire 0
+// in the wire numbers.
+struct VtkMoreCells {
+  Spool* points;  // "x y z" lines
+  Spool* cells;   // "N P1 ... PN" lines, numbered after the mesh's points
+  Spool* types;   // their CELL_TYPES lines
+  uint64_t point_count;
+  uint64_t cell_count;
+  uint64_t cell_ints;  // the numbers of their lines
+};
+// The same as sink_finish, with those cells after the mesh's.
+void vtk_sink_finish_more(VtkSink& sink, const MeshCounts& counts, const VtkMoreCells& more);
+
 #endif  // WIREMESH_REPORT_VTK_SINK_H_

@@ -99,6 +99,40 @@ TEST(ShortestDouble, AgainstStrtod) {
   }
 }
 
+// The same, and every rounding to fewer digits against the C library's
+// %e (correctly rounded), over the magnitudes of a model (1e-5 to 1e18,
+// where the 128-bit path works) with their powers of two, whose interval
+// is narrower below, and short decimals, whose digits end in exact ties.
+TEST(ShortestDouble, ModelMagnitudesAgainstStrtod) {
+  std::mt19937_64 random(20270103);
+  for (int n = 0; n < 300000; n++) {
+    int b = static_cast<int>(random() % 80) - 17;
+    uint64_t fraction = random() & ((1ull << 52) - 1);
+    if (n % 16 == 0) fraction = 0;
+    uint64_t bits = (static_cast<uint64_t>(b + 1023) << 52) | fraction | (random() & 1) << 63;
+    double value;
+    memcpy(&value, &bits, sizeof value);
+    if (n % 16 == 1) value = static_cast<double>(random() % 2000001) / 1000 - 1000;
+    if (n % 16 == 2) value = static_cast<double>(random() % 100000) / 64;
+    DoubleDecimal decimal = shortest_double_decimal(value);
+    std::string text = text_of(decimal);
+    ASSERT_EQ(read_back(text), value) << text;
+    if (decimal.count > 1) {
+      DoubleDecimal fewer = rounded_double_decimal(value, decimal.count - 1);
+      for (int step = -1; step <= 1; step++) {
+        DoubleDecimal near = fewer;
+        near.digits += static_cast<uint64_t>(step);
+        ASSERT_NE(read_back(text_of(near)), value) << text << " has a shorter " << text_of(near);
+      }
+    }
+    int count = 1 + static_cast<int>(random() % 16);
+    char printed[40];
+    snprintf(printed, sizeof printed, "%.*e", count - 1, value);
+    ASSERT_EQ(read_back(text_of(rounded_double_decimal(value, count))), strtod(printed, nullptr))
+        << value << " to " << count << " digits: " << printed;
+  }
+}
+
 // A card's fields: the mnemonic, then words separated by one blank.
 static std::vector<std::string> words_of(const char* text, size_t length) {
   std::vector<std::string> words;
