@@ -114,11 +114,16 @@ static void write_patch(OutStream& out, const Deck& deck, const DeckPatch& given
             deck_card_text(text, "SC", none, 2, rest, shape == 3 ? 6 : 3, kDeckPatchDigitsFloor));
 }
 
+// A program card's reals up to the last that is not 0.
+static int program_reals(const DeckCard& card) {
+  int reals = kCardReals - 1;
+  while (reals > 0 && card.f[reals - 1] == 0) reals--;
+  return reals;
+}
+
 // A program card's fields, those after the last that is not 0 left out.
 static void write_program(OutStream& out, const DeckCard& card) {
-  constexpr int kProgramReals = kCardReals - 1;
-  int reals = kProgramReals;
-  while (reals > 0 && card.f[reals - 1] == 0) reals--;
+  int reals = program_reals(card);
   int ints = kCardInts;
   if (reals == 0) {
     while (ints > 0 && card.i[ints - 1] == 0) ints--;
@@ -138,9 +143,7 @@ static void write_load_range(OutStream& out, const DeckCard& card, uint64_t firs
                              uint64_t cell_segments, int32_t cells) {
   if (last > cell_segments) last = cell_segments;
   if (first < 1 || first > last) return;
-  constexpr int kProgramReals = kCardReals - 1;
-  int reals = kProgramReals;
-  while (reals > 0 && card.f[reals - 1] == 0) reals--;
+  int reals = program_reals(card);
   char text[kDeckCardRoom];
   for (int32_t c = 0; c < cells; c++) {
     uint64_t shift = static_cast<uint64_t>(c) * cell_segments;
