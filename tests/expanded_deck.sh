@@ -28,18 +28,9 @@
 # nec2c. A deck that nec2c cannot solve as it stands is skipped with what
 # nec2c said; skipped when nec2c is missing or no deck is found.
 #
-# Two differences are known, each at the decks listed below with why; a
+# A difference known at a deck is listed below with why (none is now); a
 # listed deck's difference is printed and counted, not failed, and a
-# listed deck that agrees fails the run, so that the list stays true:
-#  - a patch given by its centre (SP 0) is written so, and nec2c gives
-#    such a patch its first tangent from the normal alone, (1, 0, 0) for
-#    a normal along z; a copy that GM, GR or GX turned about its normal
-#    had its tangent turned with it. The tangents nec2c prints differ,
-#    and where a wire meets the patch, so do the four patches it is cut
-#    into (the copy's tangent is not among what the structure keeps);
-#  - a load on a structure that nec2c solves by its symmetry (the GX or
-#    GR cards build it all) is taken by nec2c at the segment's images as
-#    well; the expanded deck has no symmetry and loads the segment named.
+# listed deck that agrees fails the run, so that the list stays true.
 #
 #   expanded_deck.sh EXPANDER DECK_OR_DIRECTORY...
 set -u
@@ -110,9 +101,7 @@ within_unit() {
 }
 
 # Deck name, then the difference it is known for.
-known_differences='satellite.nec point patches copied by GR about their normal
-patches.nec point patches copied by GR about their normal, one cut by a wire
-k9ay_orig.nec a load on one half of a structure made symmetric by GX'
+known_differences=''
 known_difference() {
   printf '%s\n' "$known_differences" | awk -v name="$1" '$1 == name {sub(/^[^ ]* /, ""); print; found = 1} END {exit !found}'
 }

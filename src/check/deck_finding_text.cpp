@@ -94,6 +94,15 @@ static void put_target(Line& line, const Finding& f) {
       put_real(line, f.other);
       return line_text(line, " either side: the NEC-2 user's guide wants the segments beside a "
                              "source alike, or its impedance is less accurate");
+    case kFindingDeckSymmetricLoad:
+      put_card(line, f);
+      line_text(line, " is on a structure the solver solves by its symmetry, in ");
+      line_integer(line, f.number);
+      if (f.kept_number != 0) {
+        return line_text(line, " cells: it takes loads in the first cell only, and leaves this "
+                               "one out");
+      }
+      return line_text(line, " cells: it loads the segment's image in every cell too");
     default:
       return;
   }
@@ -167,6 +176,6 @@ void render_deck_finding(Line& line, const Finding& f) {
                            "side by side");
   }
   if (f.kind <= kFindingDeckCrowdedJunction) return put_junction(line, f);
-  if (f.kind <= kFindingDeckSourceUnequal) return put_target(line, f);
+  if (f.kind <= kFindingDeckSymmetricLoad) return put_target(line, f);
   put_ground(line, f);
 }

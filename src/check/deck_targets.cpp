@@ -175,6 +175,23 @@ static bool target(DeckCheck& check, long c, int tag_field, int32_t tag, int64_t
   return true;
 }
 
+// A load on a structure the solver solves by its symmetry: it loads a
+// segment of the first cell at its image in every cell, and one past the
+// first cell not at all.
+static void symmetric_load(DeckCheck& check, long c, int32_t tag, int64_t m) {
+  const DeckStructure* structure = check.deck->structure;
+  if (structure == nullptr || deck_symmetric_cells(*structure) < 2) return;
+  Target t = locate(check, tag, m);
+  if (t.segment == 0) return;
+  int32_t cells = deck_symmetric_cells(*structure);
+  Finding f = make_finding(kFindingDeckSymmetricLoad, deck_card_place(*check.deck, c));
+  copy_mnemonic(f, check.deck->cards[c]);
+  f.wire = deck_finding_wire(check, deck_wire_of_segment(check, t.segment), t.segment, t.segment);
+  f.number = cells;
+  f.kept_number = t.segment > check.segments / static_cast<uint64_t>(cells) ? 1 : 0;
+  say_deck_finding(check, f, false);
+}
+
 void deck_target_rules(DeckCheck& check, const uint32_t* meeting) {
   const Deck& deck = *check.deck;
   if (check.wires_refused) return;
@@ -194,15 +211,18 @@ void deck_target_rules(DeckCheck& check, const uint32_t* meeting) {
         int64_t m = card.i[2], last = card.i[3];
         if (m == 0 && last == 0) {
           // Every segment of the tag (or of the structure): the tag must exist.
-          if (tag != 0) target(check, c, 1, tag, 1, meeting, false, false);
+          if (tag != 0 && target(check, c, 1, tag, 1, meeting, false, false)) {
+            symmetric_load(check, c, tag, 1);
+          }
           break;
         }
         if (last < m) last = m;
         // A lumped load on one segment is placed as a source is; a
         // conductivity (type 5) is spread along the wire.
         bool one = last == m && card.i[0] != 5;
-        if (target(check, c, 1, tag, m, meeting, one, false) && last != m) {
-          target(check, c, 1, tag, last, meeting, false, false);
+        if (target(check, c, 1, tag, m, meeting, one, false) &&
+            (last == m || target(check, c, 1, tag, last, meeting, false, false))) {
+          symmetric_load(check, c, tag, m);
         }
         break;
       }

@@ -60,6 +60,7 @@ enum FindingKind : uint8_t {
   kFindingDeckTargetFreeEnd,    // mnemonic: the card
   kFindingDeckTargetJunction,   // number: the segments meeting at its end
   kFindingDeckSourceUnequal,    // value, other: the segments either side
+  kFindingDeckSymmetricLoad,    // number: the symmetric cells; kept_number: 1 past the first
   kFindingDeckBelowGround,      // value: its lowest z; number: 1 GE -1 or 1 (an error)
   kFindingDeckNearGround,       // value: its height; other: its radius
   kFindingDeckGroundEnd,        // point: the end

@@ -285,21 +285,25 @@ bool connect_patches(DeckStructure& s, const DeckCard& card, DeckProblem* proble
           long lo = std::lower_bound(order, order + p, q[0] - tolerance,
                                      [patch](long a, double x) { return patch[a].centre[0] < x; }) -
                     order;
+          // Every patch centred on the end is split; the end is connected
+          // to the last of them, as the solver does with coincident copies.
+          long last = -1;
           for (long m = lo; m < p && patch[order[m]].centre[0] <= q[0] + tolerance; ++m) {
             const double* c = patch[order[m]].centre;
             double sep = std::fabs(q[0] - c[0]) + std::fabs(q[1] - c[1]) + std::fabs(q[2] - c[2]);
             if (sep > tolerance) continue;
-            if (!scratch_grow(s.link_region, static_cast<size_t>(links + 1) * sizeof(DeckPatchLink) + 4096)) {
-              return too_large(problem, card, "patches", p);
-            }
-            s.patch_link = reinterpret_cast<DeckPatchLink*>(s.link_region.base);
-            s.patch_link[links].segment = number;
-            s.patch_link[links].end = e;
-            s.patch_link[links].patch = static_cast<int32_t>(order[m]);  // renumbered below
-            ++links;
             split[order[m]] = 1;
-            break;
+            if (order[m] > last) last = order[m];
           }
+          if (last < 0) continue;
+          if (!scratch_grow(s.link_region, static_cast<size_t>(links + 1) * sizeof(DeckPatchLink) + 4096)) {
+            return too_large(problem, card, "patches", p);
+          }
+          s.patch_link = reinterpret_cast<DeckPatchLink*>(s.link_region.base);
+          s.patch_link[links].segment = number;
+          s.patch_link[links].end = e;
+          s.patch_link[links].patch = static_cast<int32_t>(last);  // renumbered below
+          ++links;
         }
       }
     }
@@ -526,6 +530,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
   s.patches = 0;
   s.patch_links = 0;
   s.ground = 0;
+  s.cells = 1;
   s.ge_card = -1;
   if (problem != nullptr) problem->kind = kDeckProblemNone;
   if (count > 0) {
@@ -543,18 +548,25 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
       case kCardGA:
       case kCardGH:
         ok = wire_card(s, cards, count, k, problem);
+        s.cells = 1;
         break;
       case kCardGC:
         ok = set_problem(problem, card, kDeckTaperWithoutWire, -1, 0.0, 0);
         break;
       case kCardGM:
         ok = move_card(s, card, problem);
+        if (card.i[1] > 0) s.cells = 1;
         break;
       case kCardGR:
         ok = rotate_card(s, card, problem);
+        s.cells = card.i[1];
         break;
       case kCardGX:
         ok = reflect_card(s, card, problem);
+        s.cells = 1;
+        for (int32_t planes = card.i[1] % 1000; planes > 0; planes /= 10) {
+          if (planes % 10 != 0) s.cells *= 2;
+        }
         break;
       case kCardGS:
         ok = scale_card(s, card, problem);
@@ -563,6 +575,7 @@ bool deck_build(DeckStructure& s, const DeckCard* cards, long count, DeckProblem
       case kCardSM:
       case kCardSC:
         ok = patch_card(s, cards, count, k, problem);
+        s.cells = 1;
         break;
       case kCardGE:
         s.ground = card.i[0];
@@ -585,6 +598,7 @@ uint64_t deck_segment_count(const DeckStructure& structure) { return structure.s
 uint64_t deck_wire_count(const DeckStructure& structure) { return structure.wires; }
 long deck_patch_count(const DeckStructure& structure) { return structure.patches; }
 int deck_ground_flag(const DeckStructure& structure) { return structure.ground; }
+int32_t deck_symmetric_cells(const DeckStructure& structure) { return structure.cells; }
 
 void deck_cursor_start(DeckCursor& cursor, const DeckStructure& structure) {
   cursor.structure = &structure;

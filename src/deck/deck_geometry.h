@@ -58,6 +58,12 @@ struct DeckStructure {
   DeckPatchLink* patch_link;
   long patch_links;
   int ground;    // GE's I1
+  // The cells the solver solves by symmetry: those the last GX (two a
+  // plane) or GR made, the first holding the first segments/cells of the
+  // structure and each image the same many after it; 1 when no GX or GR
+  // came last, or a card adding wires or patches (a GM's copies too) came
+  // after it.
+  int32_t cells;
   long ge_card;  // index of the GE card; -1 before it is met
 };
 
@@ -86,6 +92,7 @@ uint64_t deck_segment_count(const DeckStructure& structure);
 uint64_t deck_wire_count(const DeckStructure& structure);
 long deck_patch_count(const DeckStructure& structure);
 int deck_ground_flag(const DeckStructure& structure);  // GE's I1: 0, 1 or -1
+int32_t deck_symmetric_cells(const DeckStructure& structure);
 
 // Walks the wires in the solver's order, and the pieces of each wire.
 void deck_cursor_start(DeckCursor& cursor, const DeckStructure& structure);

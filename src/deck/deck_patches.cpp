@@ -20,6 +20,20 @@ void difference(const double* a, const double* b, double* out) {
 
 }  // namespace
 
+void deck_point_tangent(const double* normal, double* tangent) {
+  // t1 is horizontal, normal to the normal's azimuth; for a normal along
+  // z, the x axis.
+  double horizontal = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1]);
+  if (std::fabs(normal[2]) > 0.9999 || horizontal == 0.0) {
+    tangent[0] = 1.0;
+    tangent[1] = 0.0;
+  } else {
+    tangent[0] = -normal[1] / horizontal;
+    tangent[1] = normal[0] / horizontal;
+  }
+  tangent[2] = 0.0;
+}
+
 void deck_patch_point(const DeckCard& sp, DeckPatch* patch) {
   double elevation = sp.f[3] * kDegree;
   double azimuth = sp.f[4] * kDegree;
@@ -29,18 +43,8 @@ void deck_patch_point(const DeckCard& sp, DeckPatch* patch) {
   patch->normal[2] = std::sin(elevation);
   patch->area = sp.f[5];
   patch->corners = 0;
-  // t1 is horizontal, normal to the normal's azimuth; for a normal along
-  // z, the x axis.
-  double horizontal = std::sqrt(patch->normal[0] * patch->normal[0] +
-                                patch->normal[1] * patch->normal[1]);
-  if (std::fabs(patch->normal[2]) > 0.9999 || horizontal == 0.0) {
-    patch->tangent[0] = 1.0;
-    patch->tangent[1] = 0.0;
-  } else {
-    patch->tangent[0] = -patch->normal[1] / horizontal;
-    patch->tangent[1] = patch->normal[0] / horizontal;
-  }
-  patch->tangent[2] = 0.0;
+  patch->quarter = 0;
+  deck_point_tangent(patch->normal, patch->tangent);
 }
 
 void deck_patch_corners(const double (*corner)[3], int corners, bool rectangle,
@@ -77,6 +81,7 @@ void deck_patch_corners(const double (*corner)[3], int corners, bool rectangle,
   }
   patch->area = area;
   patch->corners = corners;
+  patch->quarter = 0;
   double side = norm(u);
   for (int a = 0; a < 3; ++a) patch->tangent[a] = side > 0 ? u[a] / side : 0.0;
   for (int k = 0; k < corners; ++k) {
@@ -129,4 +134,7 @@ void deck_patch_quarter(const DeckPatch& patch, int k, DeckPatch* quarter) {
   }
   quarter->area = 0.25 * patch.area;
   quarter->corners = 0;
+  quarter->quarter = k + 1;
+  quarter->whole_corners = patch.corners;
+  for (int a = 0; a < 3; ++a) quarter->whole_centre[a] = patch.centre[a];
 }

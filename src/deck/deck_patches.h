@@ -13,6 +13,10 @@
 // the area.
 void deck_patch_point(const DeckCard& sp, DeckPatch* patch);
 
+// The first tangent the solver gives a patch of shape 0 from its unit
+// normal alone.
+void deck_point_tangent(const double* normal, double* tangent);
+
 // A patch of corners c1, c2, c3 (and c4 for a quadrilateral; a rectangle's
 // fourth is c1 + c3 - c2): the centroid and area of the polygon, the
 // normal by the right-hand rule from c1, c2, c3.

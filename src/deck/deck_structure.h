@@ -48,6 +48,11 @@ struct DeckPatch {
   // Its first unit tangent, t1 (the second is normal x t1): a patch a wire
   // ends on is split into four along them.
   double tangent[3];
+  // 0 for a whole patch; k + 1 for quarter k of a patch a wire ends on,
+  // which keeps the whole patch's centre and corners.
+  int32_t quarter;
+  int32_t whole_corners;
+  double whole_centre[3];
 };
 
 #endif  // WIREMESH_DECK_DECK_STRUCTURE_H_

@@ -282,6 +282,21 @@ TEST(DeckCheck, SourcesLoadsAndLines) {
        "deck:6:1: warning: EX on segment 3 (tag 1) has segments of 0.113744 and 0.255924 "
        "either side: the NEC-2 user's guide wants the segments beside a source alike, or its "
        "impedance is less accurate\n"},
+      // Mirrored in x, the structure is two cells of 11 segments; a wire
+      // added after the GX ends the symmetry.
+      {"a load on a mirrored structure, in the first cell and past it",
+       "GW 1 11 0.1 0 -0.25 0.1 0 0.25 0.001\nGX 1 100\n", "LD 0 1 6 6 50 0 0\nLD 0 2 6 6 50 0 0\n",
+       "deck:6:1: warning: LD on segment 6 (tag 1) is on a structure the solver solves by its "
+       "symmetry, in 2 cells: it loads the segment's image in every cell too\n"
+       "deck:7:1: warning: LD on segment 17 (tag 2) is on a structure the solver solves by its "
+       "symmetry, in 2 cells: it takes loads in the first cell only, and leaves this one out\n"},
+      {"a load by tag on a rotated structure", "GW 1 5 0.1 0 -0.25 0.1 0 0.25 0.001\nGR 1 4\n",
+       "LD 5 1 0 0 5.8e7\n",
+       "deck:6:1: warning: LD on segment 1 (tag 1) is on a structure the solver solves by its "
+       "symmetry, in 4 cells: it loads the segment's image in every cell too\n"},
+      {"no symmetry once a wire follows the GX",
+       "GW 1 11 0.1 0 -0.25 0.1 0 0.25 0.001\nGX 1 100\nGW 3 1 1 0 0 1 0 0.01 0.001\n",
+       "LD 0 1 6 6 50 0 0\n", ""},
       {"a line's port of one segment is free by design",
        "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 1 1 0 0 1 0 0.01 0.001\n",
        "EX 0 2 1 0 1 0\nTL 1 6 2 1 50 0\n", ""},
