@@ -9,7 +9,9 @@
 // |dx|+|dy|+|dz| is at most 0.001 times the segment's length. The solver
 // asks it from each end's own segment, so between segments of different
 // lengths two ends can be joined from one side only; the check calls them
-// joined when both sides are.
+// joined when both sides are. A deck's store comes with the solver's own
+// connections as its joints (the store's solver_joints), which the search
+// reads instead.
 //
 // This file walks the segments and hands each pair its neighbour source
 // finds (the spatial index, spatial_index.h) to the pair rules
@@ -210,7 +212,7 @@ bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
   }
   NeighbourSource source =
       neighbours.find != nullptr ? neighbours : NeighbourSource{indexed_neighbours, &index};
-  Search search{&store, PairRules{&store, &list, radius}, 0, 0, 0};
+  Search search{&store, PairRules{&store, &list, radius, store.solver_joints}, 0, 0, 0};
   const SpatialIndex* prefetched = source.find == indexed_neighbours ? &index : nullptr;
   for (uint64_t w = 0; w < store.wires; w++) search_wire(search, source, prefetched, w);
   gather_duplicates(store, list);

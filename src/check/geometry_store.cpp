@@ -43,6 +43,7 @@ void geometry_store_open(GeometryStore& store, RunEnd& end) {
   store.skip = kGeometryKept;
   store.nodes = store.wires = store.places = store.segments = 0;
   store.node_room = store.wire_room = store.place_room = store.radius_room = 0;
+  store.solver_joints = false;
   store.open_copy = false;
   scratch_open(store.node_region, 0, end);
   scratch_open(store.span_region, 0, end);

@@ -78,6 +78,9 @@ struct GeometryStore {
   double* radius;
   ScratchRegion deck_region;  // StoredDeckWire a wire, beside the wire table
   StoredDeckWire* deck;
+  // A deck's: the joints are the solver's connections, made before the
+  // search, which then reads them rather than joining nodes by distance.
+  bool solver_joints;
   bool open_copy;  // a copy's nodes are being stored
   int16_t open_wire_number;
   uint64_t open_first_node;  // where its nodes start

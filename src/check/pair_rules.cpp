@@ -94,6 +94,21 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
         if (node_gap <= kNearFactor * shorter) close_nodes = true;
         continue;
       }
+      if (rules.solver_joints) {
+        if (joint_root(store, s + i) == joint_root(store, t + j)) {
+          joined = true;
+          if (longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
+          if (node_gap > kJoinFactor * shorter) {
+            note(rules, kOneSided, wt, t + j, s + i, -1, node_gap);
+          }
+          continue;
+        }
+        if (node_gap <= kJoinFactor * longer) {
+          // Close enough for the solver, which joined them elsewhere.
+          close_nodes = true;
+          continue;
+        }
+      }
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
         join_nodes(store, s + i, ws, end_s, t + j, wt, end_t);
@@ -166,7 +181,7 @@ bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls,
 }
 
 void look_at_own_ends(PairRules& rules, uint64_t w) {
-  const GeometryStore& store = *rules.store;
+  GeometryStore& store = *rules.store;
   uint64_t first = store.wire[w].first_node;
   uint64_t last = wire_end_node(store, w);
   if (last - first < 3) return;  // first and last segments meet at a node
@@ -177,7 +192,9 @@ void look_at_own_ends(PairRules& rules, uint64_t w) {
   if (gap <= kJoinFactor * shorter) return;  // a closed loop
   if (gap <= kJoinFactor * longer) {
     note(rules, kOneSided, w, last, first, -1, gap);
-  } else if (gap <= kNearFactor * shorter) {
+  } else if (gap <= kNearFactor * shorter &&
+             !(rules.solver_joints && joint_root(*rules.store, first) ==
+                                          joint_root(*rules.store, last))) {
     note(rules, kNearMiss, w, last, first, 1, gap);
   }
 }

@@ -16,6 +16,9 @@ struct PairRules {
   GeometryStore* store;
   GeometryFindingList* findings;
   double radius;
+  // The store's joints are the solver's (a deck's): two nodes are joined
+  // when they share one, whatever their distance says.
+  bool solver_joints;
 };
 
 // How two segments stand: of two wires, of one wire two spans or more

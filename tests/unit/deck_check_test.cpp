@@ -248,6 +248,50 @@ TEST(DeckCheck, GeometryAndJunctionRules) {
   }
 }
 
+// The summary's joints are the solver's connections, which it finds from
+// each end's own segment (|dx|+|dy|+|dz| within 0.001 of its length), not
+// the description's two-sided rule.
+TEST(DeckCheck, JointsAreTheSolversConnections) {
+  const struct {
+    const char* name;
+    const char* geometry;  // the cards before FR
+    const char* model;     // the summary's model line
+  } cases[] = {
+      // Ends 0.0005 apart: within 0.001 of segment 1's length 1, not of
+      // segment 2's 0.1. The solver connects end 2 of segment 1 to segment
+      // 2 (I+ 2) and leaves end 1 of segment 2 free (I- 0): three free
+      // ends, one part through the one connection.
+      {"a long and a short segment judged from each side",
+       "GW 1 1 0 0 0 1 0 0 0.001\nGW 2 1 1.0005 0 0 1.0005 0 0.1 0.001\nGE 0\n",
+       "summary: model: 1 junction, 3 free ends, 1 connected part\n"},
+      // GE 1: each wire's foot is connected to the ground (I- its own
+      // segment), not to the other wire's foot at the same point.
+      {"two feet at one point on the ground",
+       "GW 1 4 0 0 0 1 0 1 0.001\nGW 2 4 0 0 0 -1 0 1 0.001\nGE 1\nGN 1\n",
+       "summary: model: 0 junctions, 2 free ends, 2 ends on the ground, 2 connected parts\n"},
+      // 0.0015 apart: beyond both ends' reach; a near miss, two parts.
+      {"beyond both segments' reach", 
+       "GW 1 1 0 0 0 1 0 0 0.001\nGW 2 1 1.0015 0 0 1.0015 0 0.1 0.001\nGE 0\n",
+       "summary: model: 0 junctions, 4 free ends, 2 connected parts\n"},
+  };
+  for (const auto& rule : cases) {
+    Checked c = check_deck(std::string("CM\nCE\n") + rule.geometry + "FR 0 1 0 0 29.98 0\nEN\n");
+    EXPECT_NE(c.out.find(rule.model), std::string::npos) << rule.name << "\n" << c.out;
+  }
+  // The one-sided connection is still said, and the ends it joins are not
+  // a near miss: what is said of them is the join and its step.
+  Checked one_sided = check_deck(std::string("CM\nCE\n") + cases[0].geometry +
+                                 "FR 0 1 0 0 29.98 0\nEN\n");
+  std::string said = findings(one_sided);
+  EXPECT_NE(said.find("so the solver joins them from one side only"), std::string::npos) << said;
+  EXPECT_NE(said.find("a step of more than 5 times"), std::string::npos) << said;
+  EXPECT_EQ(said.find("expected a joint or a clear gap"), std::string::npos) << said;
+  Checked apart = check_deck(std::string("CM\nCE\n") + cases[2].geometry +
+                             "FR 0 1 0 0 29.98 0\nEN\n");
+  EXPECT_NE(findings(apart).find("expected a joint or a clear gap"), std::string::npos)
+      << apart.out;
+}
+
 TEST(DeckCheck, SourcesLoadsAndLines) {
   const RuleCase cases[] = {
       {"a missing tag is an error at the tag's field", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\n",
