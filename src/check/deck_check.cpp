@@ -154,7 +154,7 @@ static void end_open_wire(DeckCheck& check) {
   if (check.wire_count == 0) return;
   const DeckWire& wire = check.wires[check.wire_count - 1].wire;
   geometry_deck_wire_end(check.store, deck_card_place(*check.deck, wire.card), wire.tag,
-                         wire.first_segment);
+                         wire.first_segment, wire.shape != kShapeLine);
 }
 
 void deck_check_wire(DeckCheck& check, const DeckWire& wire) {

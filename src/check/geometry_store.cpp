@@ -103,7 +103,7 @@ void geometry_node_radius(GeometryStore& store, int span, double x, double y, do
 }
 
 void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
-                            uint64_t first_segment) {
+                            uint64_t first_segment, bool own_pieces) {
   uint64_t before = store.wires;
   geometry_copy_end(store, 2, true, nullptr, card_place);
   if (store.wires == before) return;
@@ -111,7 +111,7 @@ void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t
     return stop_storing(store, kGeometryNoMemory);
   }
   store.deck = reinterpret_cast<StoredDeckWire*>(store.deck_region.base);
-  store.wire[before].flags |= kWireDeck;
+  store.wire[before].flags |= own_pieces ? kWireDeck | kWireOwnPieces : kWireDeck;
   store.deck[before] = StoredDeckWire{tag, static_cast<uint32_t>(first_segment)};
 }
 

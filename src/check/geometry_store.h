@@ -41,6 +41,11 @@ constexpr uint8_t kWireDuplicate = 32;
 // A deck's wire: one place, its card's, and the solver's segment numbers
 // (a deck's check keeps them beside the store).
 constexpr uint8_t kWireDeck = 64;
+// A deck's wire of a piece a segment (an arc, a helix, a taper): its
+// segments two or more apart are compared with each other, as a
+// description's spans two apart are. A deck's wire of one piece (GW) is
+// straight and never meets itself.
+constexpr uint8_t kWireOwnPieces = 128;
 
 // A deck's wire as its findings name it: its tag and the solver's number
 // of its first segment (from 1).
@@ -120,9 +125,10 @@ void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
 // A deck's node, with the radius of the segment it begins.
 void geometry_node_radius(GeometryStore& store, int span, double x, double y, double z,
                           double radius);
-// A deck's wire ends at the place of the card that made it.
+// A deck's wire ends at the place of the card that made it; own_pieces:
+// it is a piece a segment (kWireOwnPieces).
 void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
-                            uint64_t first_segment);
+                            uint64_t first_segment, bool own_pieces);
 
 // A wire's last node, and the wire a node belongs to.
 inline uint64_t wire_end_node(const GeometryStore& store, uint64_t w) {

@@ -33,6 +33,10 @@ inline bool spans_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
   return a > b + 1 || b > a + 1;
 }
 
+// The same for a deck's wire, which is only ever compared with itself a
+// piece a segment (kWireOwnPieces): two segments apart.
+inline bool pieces_apart(uint64_t s, uint64_t t) { return s > t + 1 || t > s + 1; }
+
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
 // later than ws (or t later than s in one wire): what is found is said at
 // wt. ls, lt: their lengths.
