@@ -278,7 +278,8 @@ FindingWire deck_finding_wire(const DeckCheck& check, uint64_t w, uint64_t first
 }
 
 // The held segmentation findings, by card and kind in the order of the
-// deck, the wires of one card's copies said once with a count.
+// deck, the wires of one card's copies said once with a count of them,
+// and of the first wire's own other segments (the pieces of an arc).
 static void say_held(DeckCheck& check) {
   const DeckCheckWire* wires = check.wires;
   std::stable_sort(check.held, check.held + check.held_count,
@@ -289,14 +290,20 @@ static void say_held(DeckCheck& check) {
                    });
   FindingGroup group;
   group.open = false;
+  uint64_t first_wire = 0;  // the open group's
   for (uint64_t i = 0; i < check.held_count; i++) {
     const HeldRule& r = check.held[i];
     long card = wires[r.wire].wire.card;
-    if (group.open && i > 0 && wires[check.held[i - 1].wire].wire.card == card &&
-        check.held[i - 1].kind == r.kind) {
-      count_in_group(group);
+    const HeldRule& before = check.held[i > 0 ? i - 1 : 0];
+    if (group.open && i > 0 && wires[before.wire].wire.card == card && before.kind == r.kind) {
+      if (r.wire == first_wire) {
+        group.first.more_segments++;
+      } else if (r.wire != before.wire) {
+        count_in_group(group);
+      }
       continue;
     }
+    first_wire = r.wire;
     close_group(check.said, group);
     Finding f = make_finding(static_cast<FindingKind>(r.kind), deck_card_place(*check.deck, card));
     f.wire = deck_finding_wire(check, r.wire, r.first, r.last);

@@ -177,6 +177,17 @@ TEST(DeckCheck, SegmentationRulesAtTheCardWithTheSolversNumbers) {
        "deck:3:1: warning: segments 1 to 3 (tag 1): segments of 0.166667 are 0.166667 "
        "wavelength, expected at most 0.1: too coarse for the solver's current, which it takes "
        "at each segment's centre; so do 3 more wires of this card\n"},
+      // A quarter circle of radius 1 in 3 segments: chords of 2 sin 15 degrees.
+      // The arc is one wire; its pieces are its segments.
+      {"an arc's segments are of one wire", "GA 1 3 1 0 90 0.001\n", "FR 0 1 0 0 299.8 0\n",
+       "deck:3:1: warning: segment 1 (tag 1): segments of 0.517638 are 0.517638 wavelength, "
+       "expected at most 0.1: too coarse for the solver's current, which it takes at each "
+       "segment's centre; so do 2 more segments of this wire\n"},
+      {"and its copies are wires", "GA 1 3 1 0 90 0.001\nGM 0 2 0 0 90 0 0 0\n",
+       "FR 0 1 0 0 299.8 0\n",
+       "deck:3:1: warning: segment 1 (tag 1): segments of 0.517638 are 0.517638 wavelength, "
+       "expected at most 0.1: too coarse for the solver's current, which it takes at each "
+       "segment's centre; so do 2 more segments of this wire and 2 more wires of this card\n"},
   };
   for (const RuleCase& rule : cases) {
     std::string deck = std::string("CM rule\nCE\n") + rule.geometry + "GE 0\n" + rule.program +
