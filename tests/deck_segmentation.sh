@@ -181,6 +181,16 @@ GW 5 2 3 0 0.005 3 0 10 0.001
 GW 6 1 2.0004 0 1.0004 3 0 0.005 0.001
 $end_cards
 EOF
+# A near end that meets a pair of coincident ends (a structure copied onto
+# itself): its chain runs into the pair's cycle, and nothing moves.
+made near_tail <<EOF
+CE
+GW 1 5 0.87787 0.44765 0.14235 -0.28887 -0.08255 1.05910 0.0099
+GW 2 1 -0.28912 -0.08255 1.05917 0.76527 0.46135 0.99033 0.0035
+GR 5 2
+GR 1 2
+$end_cards
+EOF
 made junctions <<EOF
 CE
 GW 5 1 0 0 0 0 0 1 0.01
@@ -276,17 +286,27 @@ awk -v count="$count" -v dir="$work/made" 'BEGIN {
     srand(d); file = sprintf("%s/random_%03d.nec", dir, d); tag = 0
     print "CE" > file
     wires = 1 + int(rand() * 4)
+    # A deck in five over ground (GE 1), its wires starting on it or just
+    # above it; and wires that start near the end of the one before, within
+    # a few thousandths, where the tolerance decides.
+    ground = rand() < 0.2; ex = rand(); ey = rand(); ez = rand() + 0.1
     for (w = 0; w < wires; w++) {
       r = rand(); tag++
-      if (r < 0.6) printf "GW %d %d %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", tag, 1 + int(rand() * 7),
-          rand(), rand(), rand() + 0.1, rand() * 2 - 1, rand() * 2 - 1, rand() + 0.1, 0.001 + rand() * 0.01 > file
+      if (r < 0.6) {
+        x1 = rand(); y1 = rand(); z1 = rand() + 0.1
+        if (w > 0 && rand() < 0.4) { x1 = ex + (rand() - 0.5) * 0.004; y1 = ey; z1 = ez + (rand() - 0.5) * 0.002 }
+        if (ground && rand() < 0.5) z1 = rand() < 0.5 ? 0 : rand() * 0.001
+        ex = rand() * 2 - 1; ey = rand() * 2 - 1; ez = rand() + 0.1
+        printf "GW %d %d %.5f %.5f %.5f %.5f %.5f %.5f %.4f\n", tag, 1 + int(rand() * 7),
+          x1, y1, z1, ex, ey, ez, 0.001 + rand() * 0.01 > file
+      }
       else if (r < 0.8) printf "GA %d %d %.4f %.3f %.3f %.4f\n", tag, 1 + int(rand() * 9), 0.2 + rand(),
           rand() * 360 - 180, rand() * 360 - 180, 0.001 + rand() * 0.005 > file
       else printf "GH %d %d %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", tag, 2 + int(rand() * 30), 0.05 + rand() * 0.2,
           (rand() < 0.3 ? -1 : 1) * (0.1 + rand()), 0.05 + rand() * 0.3, 0.05 + rand() * 0.3,
           0.05 + rand() * 0.3, 0.05 + rand() * 0.3, 0.001 + rand() * 0.003 > file
     }
-    transforms = int(rand() * 4)
+    transforms = ground ? 0 : int(rand() * 4)
     for (t = 0; t < transforms; t++) {
       r = rand()
       if (r < 0.45) printf "GM %d %d %.3f %.3f %.3f %.4f %.4f %.4f %d\n", int(rand() * 20), int(rand() * 3),
@@ -295,7 +315,7 @@ awk -v count="$count" -v dir="$work/made" 'BEGIN {
       else if (r < 0.85) printf "GX %d %d%d%d\n", int(rand() * 10), rand() < 0.5, rand() < 0.5, rand() < 0.5 > file
       else printf "GS 0 0 %.4f\n", 0.3 + rand() * 3 > file
     }
-    print "GE 0\nFR 0 1 0 0 30 0\nEN" > file
+    print "GE " (ground ? 1 : 0) "\nFR 0 1 0 0 30 0\nEN" > file
     close(file)
   }
 }'

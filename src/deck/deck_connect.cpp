@@ -89,13 +89,6 @@ uint64_t search(const DeckConnections& c, const Grid& grid, uint64_t i, int e, d
   return best;
 }
 
-uint64_t find_root(uint64_t* parent, uint64_t k) {
-  while (parent[k] != k) {
-    parent[k] = parent[parent[k]];
-    k = parent[k];
-  }
-  return k;
-}
 
 // The end that link names from end e, as 2 (j - 1) + f; kNone for a free
 // end or the ground.
@@ -122,37 +115,45 @@ uint64_t linked_end(const DeckConnections& c, uint64_t i, int e) {
   return 2 * (j - 1) + static_cast<uint64_t>(f);
 }
 
-void join(uint64_t* parent, uint64_t a, uint64_t b) {
-  a = find_root(parent, a);
-  b = find_root(parent, b);
-  if (a != b) parent[a < b ? b : a] = a < b ? a : b;
-}
 
-void move_to_centroids(DeckConnections& c, uint64_t* parent, uint64_t* count, double (*sum)[3]) {
+// The solver's moving of near ends, in its order: from each end whose
+// connection is to a later segment, the chain of connections is followed
+// (the end it names, the end that one names, ...) until it closes on its
+// start or reaches a free end, and the ends on it are moved to their
+// centroid. A chain that runs into a cycle not through its start moves
+// nothing. stamp is scratch of 2n entries.
+void move_to_centroids(DeckConnections& c, uint64_t* stamp) {
   uint64_t ends = 2 * c.segments;
-  for (uint64_t k = 0; k < ends; ++k) parent[k] = k;
-  for (uint64_t i = 0; i < c.segments; ++i) {
-    for (int e = 0; e < 2; ++e) {
-      uint64_t k = linked_end(c, i, e);
-      if (k != kNone && (k >> 1) > i) join(parent, 2 * i + static_cast<uint64_t>(e), k);
+  for (uint64_t k = 0; k < ends; ++k) stamp[k] = kNone;
+  for (uint64_t start = 0; start < ends; ++start) {
+    uint64_t next = linked_end(c, start >> 1, static_cast<int>(start & 1));
+    if (next == kNone || (next >> 1) <= (start >> 1)) continue;
+    double sum[3] = {0, 0, 0};
+    uint64_t count = 0;
+    bool closed = false;
+    for (uint64_t k = start;;) {
+      stamp[k] = start;
+      ++count;
+      for (int a = 0; a < 3; ++a) sum[a] += c.end[k >> 1][k & 1][a];
+      next = linked_end(c, k >> 1, static_cast<int>(k & 1));
+      if (next == kNone || next == start) {
+        closed = true;
+        break;
+      }
+      if (stamp[next] == start) break;  // a cycle the start is not on
+      k = next;
+    }
+    if (!closed || count < 2) continue;
+    double centre[3];
+    for (int a = 0; a < 3; ++a) centre[a] = sum[a] / static_cast<double>(count);
+    uint64_t k = start;
+    for (uint64_t m = 0; m < count; ++m) {
+      for (int a = 0; a < 3; ++a) c.end[k >> 1][k & 1][a] = centre[a];
+      k = linked_end(c, k >> 1, static_cast<int>(k & 1));
     }
   }
   for (uint64_t k = 0; k < ends; ++k) {
-    count[k] = 0;
-    sum[k][0] = sum[k][1] = sum[k][2] = 0.0;
-  }
-  for (uint64_t k = 0; k < ends; ++k) {
-    uint64_t r = find_root(parent, k);
-    ++count[r];
-    for (int a = 0; a < 3; ++a) sum[r][a] += c.end[k >> 1][k & 1][a];
-  }
-  for (uint64_t k = 0; k < ends; ++k) {
-    uint64_t r = find_root(parent, k);
-    double* p = c.end[k >> 1][k & 1];
-    if (count[r] > 1) {
-      for (int a = 0; a < 3; ++a) p[a] = sum[r][a] / static_cast<double>(count[r]);
-    }
-    if (c.link[k >> 1][k & 1] == static_cast<int64_t>((k >> 1) + 1)) p[2] = 0.0;
+    if (c.link[k >> 1][k & 1] == static_cast<int64_t>((k >> 1) + 1)) c.end[k >> 1][k & 1][2] = 0.0;
   }
 }
 
@@ -224,7 +225,6 @@ void deck_connections_open(DeckConnections& c, RunEnd& end) {
   scratch_open(c.next_region, 0, end);
   scratch_open(c.junction_region, 0, end);
   scratch_open(c.first_region, 0, end);
-  scratch_open(c.sum_region, 0, end);
 }
 
 void deck_connections_close(DeckConnections& c) {
@@ -234,7 +234,6 @@ void deck_connections_close(DeckConnections& c) {
   scratch_close(c.next_region);
   scratch_close(c.junction_region);
   scratch_close(c.first_region);
-  scratch_close(c.sum_region);
   c.end = nullptr;
   c.link = nullptr;
   c.junction_first = nullptr;
@@ -319,12 +318,9 @@ bool deck_connect(DeckConnections& c, const DeckStructure& s, DeckProblem* probl
   // The ends a connection to a later segment joins are moved together to
   // their centroid, and the ground's ends onto z = 0; the hash's tables
   // are free now and hold the groups.
-  if (!grow(c.head_region, 2 * n * sizeof(uint64_t)) ||
-      !grow(c.sum_region, 2 * n * sizeof(double[3]))) {
-    return too_large(s, n, problem);
-  }
+  if (!grow(c.head_region, 2 * n * sizeof(uint64_t))) return too_large(s, n, problem);
   grid.head = reinterpret_cast<uint64_t*>(c.head_region.base);
-  move_to_centroids(c, grid.head, grid.next, reinterpret_cast<double(*)[3]>(c.sum_region.base));
+  move_to_centroids(c, grid.head);
   if (!list_junctions(c, grid.head, grid.next)) return too_large(s, n, problem);
   return true;
 }

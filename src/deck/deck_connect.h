@@ -21,11 +21,15 @@
 // 0 is a free end. Under GE 1 an end within that tolerance of z = 0 is
 // connected to the ground instead: it names its own segment and is put on
 // z = 0. An end on a patch's centre (deck_build splits the patch) names
-// 100000 plus the patch's first quarter. The ends that connections to later segments join (end i meeting
-// end j with j after i, and so on along a junction) are then moved to
-// their centroid, which changes the segments' centres and lengths by up
-// to the tolerance; a connection met from one side only, to an earlier
-// segment, moves nothing.
+// 100000 plus the patch's first quarter.
+//
+// Near ends are then moved together, in the solver's order: from each end
+// whose connection is to a later segment the chain of connections is
+// followed until it closes on that end or reaches a free end, and the
+// ends on it go to their centroid (so a segment's centre and length move
+// by up to the tolerance). A connection to an earlier segment starts no
+// chain, and a chain that runs into a cycle not through its start moves
+// nothing.
 //
 // One array entry a segment (its adjusted ends and its two connections),
 // and a spatial hash on the ends so that the search is not quadratic.
@@ -49,7 +53,6 @@ struct DeckConnections {
   ScratchRegion next_region;
   ScratchRegion junction_region;
   ScratchRegion first_region;
-  ScratchRegion sum_region;
 };
 
 void deck_connections_open(DeckConnections& connections, RunEnd& end);
