@@ -121,7 +121,9 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
         if (joint_root(store, s + i) == joint_root(store, t + j)) {
           joined = true;
           if (longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
-          if (node_gap > kJoinFactor * shorter) {
+          // Joined from the longer segment's side alone (nodes of one
+          // junction farther apart are joined through its other ends).
+          if (node_gap > kJoinFactor * shorter && node_gap <= kJoinFactor * longer) {
             note(rules, kOneSided, wt, t + j, s + i, -1, node_gap);
           }
           continue;
