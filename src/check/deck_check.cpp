@@ -13,6 +13,7 @@
 
 #include "check/joints.h"
 #include "check/segment_math.h"
+#include "deck/deck_connect.h"
 #include "deck/deck_geometry.h"
 #include "os/diagnostic.h"
 
@@ -153,7 +154,7 @@ static void end_open_wire(DeckCheck& check) {
   if (check.wire_count == 0) return;
   const DeckWire& wire = check.wires[check.wire_count - 1].wire;
   geometry_deck_wire_end(check.store, deck_card_place(*check.deck, wire.card), wire.tag,
-                         wire.first_segment);
+                         wire.first_segment, wire.shape != kShapeLine);
 }
 
 void deck_check_wire(DeckCheck& check, const DeckWire& wire) {
@@ -277,7 +278,8 @@ FindingWire deck_finding_wire(const DeckCheck& check, uint64_t w, uint64_t first
 }
 
 // The held segmentation findings, by card and kind in the order of the
-// deck, the wires of one card's copies said once with a count.
+// deck, the wires of one card's copies said once with a count of them,
+// and of the first wire's own other segments (the pieces of an arc).
 static void say_held(DeckCheck& check) {
   const DeckCheckWire* wires = check.wires;
   std::stable_sort(check.held, check.held + check.held_count,
@@ -288,14 +290,20 @@ static void say_held(DeckCheck& check) {
                    });
   FindingGroup group;
   group.open = false;
+  uint64_t first_wire = 0;  // the open group's
   for (uint64_t i = 0; i < check.held_count; i++) {
     const HeldRule& r = check.held[i];
     long card = wires[r.wire].wire.card;
-    if (group.open && i > 0 && wires[check.held[i - 1].wire].wire.card == card &&
-        check.held[i - 1].kind == r.kind) {
-      count_in_group(group);
+    const HeldRule& before = check.held[i > 0 ? i - 1 : 0];
+    if (group.open && i > 0 && wires[before.wire].wire.card == card && before.kind == r.kind) {
+      if (r.wire == first_wire) {
+        group.first.more_segments++;
+      } else if (r.wire != before.wire) {
+        count_in_group(group);
+      }
       continue;
     }
+    first_wire = r.wire;
     close_group(check.said, group);
     Finding f = make_finding(static_cast<FindingKind>(r.kind), deck_card_place(*check.deck, card));
     f.wire = deck_finding_wire(check, r.wire, r.first, r.last);
@@ -330,6 +338,64 @@ static void say_problems(DeckCheck& check) {
   }
 }
 
+// The stored node at end e (0: end 1, 1: end 2) of the solver's segment
+// n (from 1), and its wire.
+static uint64_t node_of_segment(const GeometryStore& store, uint64_t n, int e, uint64_t* wire) {
+  uint64_t low = 0, high = store.wires;  // the last wire whose first segment is <= n
+  while (high - low > 1) {
+    uint64_t middle = (low + high) / 2;
+    if (store.deck[middle].first_segment <= n) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  *wire = low;
+  return store.wire[low].first_node + (n - store.deck[low].first_segment) +
+         static_cast<uint64_t>(e);
+}
+
+// The joints are the solver's connections, so that the summary's parts
+// and ends, and whether the search calls two ends joined, are what the
+// solver (and --join) makes of them: an end is joined where its own
+// connection names another segment; one named from one side only is a
+// joint of the other end's. Without the memory for them the search joins
+// by distance, as for a description.
+static void join_as_solver(DeckCheck& check) {
+  GeometryStore& store = check.store;
+  DeckConnections connections;
+  deck_connections_open(connections, *check.setup.end);
+  DeckProblem problem;
+  if (deck_connect(connections, *check.deck->structure, &problem) &&
+      connections.segments == store.segments) {
+    uint64_t segments = connections.segments;
+    for (uint64_t s = 0; s < segments; s++) {
+      for (int e = 0; e < 2; e++) {
+        int64_t link = connections.link[s][e];
+        uint64_t named = static_cast<uint64_t>(link < 0 ? -link : link);
+        // 0: a free end; its own segment: the ground (deck_ground_rules
+        // counts it).
+        if (named == 0 || named == s + 1) continue;
+        uint64_t wa, wb;
+        uint64_t a = node_of_segment(store, s + 1, e, &wa);
+        int end = end_of(store, a);
+        if (named > segments) {
+          // A surface patch, which the store does not hold: the end is
+          // joined to it, and to nothing of the store.
+          if (end >= 0) store.wire[wa].flags |= kEndJoined[end];
+          continue;
+        }
+        // I- names end 2 of its segment by +, end 1 by -; I+ the reverse.
+        int other = (e == 0) == (link > 0) ? 1 : 0;
+        uint64_t b = node_of_segment(store, named, other, &wb);
+        join_from(store, a, wa, end, b);
+      }
+    }
+    store.solver_joints = true;
+  }
+  deck_connections_close(connections);
+}
+
 int deck_check_finish(DeckCheck& check) {
   end_open_wire(check);
   say_problems(check);
@@ -354,6 +420,9 @@ int deck_check_finish(DeckCheck& check) {
   say_held(check);
   InputPlace place = deck.card_count > 0 ? deck_card_place(deck, 0) : InputPlace{1, 1};
   double radius = check.largest_radius;
+  if (check.wire_count > 0 && check.store.skip == kGeometryKept && deck.structure != nullptr) {
+    join_as_solver(check);
+  }
   bool searched = check.wire_count > 0 &&
                   search_geometry(check.said, check.store, radius, check.setup.neighbours,
                                   *check.setup.end, place);

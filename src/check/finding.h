@@ -142,8 +142,12 @@ struct Finding {
   // kFindingLeftOut: the findings left out of each geometric kind, in
   // kFindingNearMiss's order.
   unsigned long long left_out[kFindingJunctionStep - kFindingNearMiss + 1];
-  // How many more findings of the group the finding stands for.
+  // How many more findings of the group the finding stands for; a deck's
+  // segmentation rule: the more wires of its card.
   unsigned long long more;
+  // A deck's segmentation rule: the more segments of its own wire (an arc,
+  // a helix or a taper is one wire of a piece a segment).
+  unsigned long long more_segments;
   // A deck's program card a finding is about, as the deck writes it.
   char mnemonic[3];
 };

@@ -489,14 +489,23 @@ static void put_search(Line& line, const Finding& f) {
 // record's copies that do the same, or the geometric findings like it in
 // its span (or end) or its record.
 static void put_more(Line& line, const Finding& f) {
+  if (f.wire.deck && f.kind < kFindingNearMiss && f.more + f.more_segments != 0) {
+    // A card's copies are wires; a wire's pieces are its segments.
+    line_text(line, "; so do ");
+    if (f.more_segments != 0) {
+      put_count(line, f.more_segments, "more segment", "more segments");
+      line_text(line, " of this wire");
+      if (f.more != 0) line_text(line, " and ");
+    }
+    if (f.more != 0) {
+      put_count(line, f.more, "more wire", "more wires");
+      line_text(line, " of this card");
+    }
+    return;
+  }
   if (f.more == 0) return;
   if (f.wire.deck) {
     line_text(line, "; ");
-    if (f.kind < kFindingNearMiss) {
-      line_text(line, "so do ");
-      put_count(line, f.more, "more wire", "more wires");
-      return line_text(line, " of this card");
-    }
     put_count(line, f.more, "more like it", "more like it");
     return line_text(line, " on the wires of this card");
   }

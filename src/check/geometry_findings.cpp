@@ -9,7 +9,9 @@
 // |dx|+|dy|+|dz| is at most 0.001 times the segment's length. The solver
 // asks it from each end's own segment, so between segments of different
 // lengths two ends can be joined from one side only; the check calls them
-// joined when both sides are.
+// joined when both sides are. A deck's store comes with the solver's own
+// connections as its joints (the store's solver_joints), which the search
+// reads instead.
 //
 // This file walks the segments and hands each pair its neighbour source
 // finds (the spatial index, spatial_index.h) to the pair rules
@@ -98,13 +100,15 @@ static void cover(GeometryStore& store, uint64_t wt, uint64_t t, uint64_t s) {
 }
 
 // Segment s (of wire ws, length ls) against neighbour t, in the order the
-// pair rules want.
+// pair rules want. kPieces: ws is a deck's wire of a piece a segment.
+template <bool kPieces>
 static void compare(Search& search, uint64_t s, uint64_t ws, double ls, uint64_t t) {
   GeometryStore& store = *search.store;
   uint64_t wt = neighbour_wire(search, t);
   double lt = distance(store.node[t], store.node[t + 1]);
   if (wt == ws) {
-    PairKind kind = spans_apart(store, s, t) ? kPairOwnApart : kPairOwnAdjacent;
+    bool apart = kPieces ? pieces_apart(s, t) : spans_apart(store, s, t);
+    PairKind kind = apart ? kPairOwnApart : kPairOwnAdjacent;
     if (s < t) {
       look_at_pair(search.rules, ws, s, ls, ws, t, lt, kind);
     } else {
@@ -119,28 +123,50 @@ static void compare(Search& search, uint64_t s, uint64_t ws, double ls, uint64_t
   }
 }
 
-// index: the spatial index when it is the source, for its prefetch.
-static void search_wire(Search& search, const NeighbourSource& source, const SpatialIndex* index,
-                        uint64_t w) {
+// index: the spatial index when it is the source, for its prefetch. A
+// deck's wire of a piece a segment (kPieces) skips only the segments
+// beside each of its own; another skips its spans' (own_range). The
+// prefetch is left to the other wires, so that the description's search
+// keeps it inline.
+template <bool kPieces>
+static void search_wire_as(Search& search, const NeighbourSource& source,
+                           const SpatialIndex* index, uint64_t w) {
   GeometryStore& store = *search.store;
   OwnSpans spans;
-  spans_of(store, w, spans);
+  if (!kPieces) spans_of(store, w, spans);
+  uint64_t first = store.wire[w].first_node;
   uint64_t last = wire_end_node(store, w);
   NeighbourQuery query;
-  for (uint64_t s = store.wire[w].first_node; s < last; s++) {
+  for (uint64_t s = first; s < last; s++) {
     constexpr uint64_t kAhead = 8;
-    if (index != nullptr && s + kAhead + 1 < store.nodes) {
+    if (!kPieces && index != nullptr && s + kAhead + 1 < store.nodes) {
       spatial_index_prefetch(*index, store, s + kAhead);
     }
     if (!usable_segment(store, s)) continue;
     query.segment = s;
     reach_of(query.reach, store.node[s], store.node[s + 1], search.rules.radius);
-    own_range(spans, store.span[s + 1], query);
+    if (kPieces) {
+      query.own_low = s > first ? s - 1 : s;
+      query.own_high = s + 1;  // past the last segment: the wire's last node, no segment
+    } else {
+      own_range(spans, store.span[s + 1], query);
+    }
     size_t count = 0;
     bool crowded = false;
     const uint64_t* found = source.find(source.context, store, query, &count, &crowded);
     if (crowded && search.crowded++ == 0) search.first_crowded = s;
-    for (size_t i = 0; i < count; i++) compare(search, s, w, query.reach.length, found[i]);
+    for (size_t i = 0; i < count; i++) {
+      compare<kPieces>(search, s, w, query.reach.length, found[i]);
+    }
+  }
+}
+
+static void search_wire(Search& search, const NeighbourSource& source, const SpatialIndex* index,
+                        uint64_t w) {
+  if (search.store->wire[w].flags & kWireOwnPieces) {
+    search_wire_as<true>(search, source, index, w);
+  } else {
+    search_wire_as<false>(search, source, index, w);
   }
 }
 
@@ -210,7 +236,7 @@ bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
   }
   NeighbourSource source =
       neighbours.find != nullptr ? neighbours : NeighbourSource{indexed_neighbours, &index};
-  Search search{&store, PairRules{&store, &list, radius}, 0, 0, 0};
+  Search search{&store, PairRules{&store, &list, radius, store.solver_joints}, 0, 0, 0};
   const SpatialIndex* prefetched = source.find == indexed_neighbours ? &index : nullptr;
   for (uint64_t w = 0; w < store.wires; w++) search_wire(search, source, prefetched, w);
   gather_duplicates(store, list);

@@ -15,11 +15,9 @@ static void stop_storing(GeometryStore& store, GeometrySkip why) {
 static bool grow_nodes(GeometryStore& store, uint64_t room) {
   if (!scratch_grow(store.node_region, room * sizeof(double[3])) ||
       !scratch_grow(store.span_region, room) ||
-      !scratch_grow(store.joint_region, room * sizeof(uint32_t)) ||
-      (store.radius != nullptr && !scratch_grow(store.radius_region, room * sizeof(double)))) {
+      !scratch_grow(store.joint_region, room * sizeof(uint32_t))) {
     return false;
   }
-  if (store.radius != nullptr) store.radius = reinterpret_cast<double*>(store.radius_region.base);
   store.node = reinterpret_cast<double(*)[3]>(store.node_region.base);
   store.span = reinterpret_cast<uint8_t*>(store.span_region.base);
   store.joint = reinterpret_cast<uint32_t*>(store.joint_region.base);
@@ -44,7 +42,8 @@ static bool grow_places(GeometryStore& store, uint64_t room) {
 void geometry_store_open(GeometryStore& store, RunEnd& end) {
   store.skip = kGeometryKept;
   store.nodes = store.wires = store.places = store.segments = 0;
-  store.node_room = store.wire_room = store.place_room = 0;
+  store.node_room = store.wire_room = store.place_room = store.radius_room = 0;
+  store.solver_joints = false;
   store.open_copy = false;
   scratch_open(store.node_region, 0, end);
   scratch_open(store.span_region, 0, end);
@@ -83,17 +82,28 @@ void geometry_store_open_radii(GeometryStore& store, RunEnd& end) {
     return stop_storing(store, kGeometryNoMemory);
   }
   store.radius = reinterpret_cast<double*>(store.radius_region.base);
+  store.radius_room = store.node_room;
 }
 
+// The radius table follows the node tables on its own, so that a
+// description's nodes never pay for it.
 void geometry_node_radius(GeometryStore& store, int span, double x, double y, double z,
                           double radius) {
   uint64_t before = store.nodes;
   geometry_node(store, span, x, y, z);
-  if (store.nodes > before) store.radius[before] = radius;
+  if (store.nodes == before) return;
+  if (store.radius_room < store.node_room) {
+    if (!scratch_grow(store.radius_region, store.node_room * sizeof(double))) {
+      return stop_storing(store, kGeometryNoMemory);
+    }
+    store.radius = reinterpret_cast<double*>(store.radius_region.base);
+    store.radius_room = store.node_room;
+  }
+  store.radius[before] = radius;
 }
 
 void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
-                            uint64_t first_segment) {
+                            uint64_t first_segment, bool own_pieces) {
   uint64_t before = store.wires;
   geometry_copy_end(store, 2, true, nullptr, card_place);
   if (store.wires == before) return;
@@ -101,7 +111,7 @@ void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t
     return stop_storing(store, kGeometryNoMemory);
   }
   store.deck = reinterpret_cast<StoredDeckWire*>(store.deck_region.base);
-  store.wire[before].flags |= kWireDeck;
+  store.wire[before].flags |= own_pieces ? kWireDeck | kWireOwnPieces : kWireDeck;
   store.deck[before] = StoredDeckWire{tag, static_cast<uint32_t>(first_segment)};
 }
 
@@ -119,7 +129,7 @@ void geometry_copy_start(GeometryStore& store, int16_t wire_number) {
 }
 
 // Past the room it has, the node tables double (out of line: rare).
-[[gnu::noinline]] static bool make_node_room(GeometryStore& store) {
+[[gnu::noinline]] bool geometry_make_node_room(GeometryStore& store) {
   if (store.segments > kGeometryMaxSegments || store.nodes >= kMaxNodes) {
     stop_storing(store, kGeometryTooLarge);
     return false;
@@ -131,21 +141,6 @@ void geometry_copy_start(GeometryStore& store, int16_t wire_number) {
     return false;
   }
   return true;
-}
-
-void geometry_node(GeometryStore& store, int span, double x, double y, double z) {
-  if (!store.open_copy) return;
-  if (store.nodes > store.open_first_node) store.segments++;
-  if ((store.nodes >= store.node_room || store.segments > kGeometryMaxSegments) &&
-      !make_node_room(store)) {
-    return;
-  }
-  store.node[store.nodes][0] = x;
-  store.node[store.nodes][1] = y;
-  store.node[store.nodes][2] = z;
-  store.span[store.nodes] = static_cast<uint8_t>(span);
-  store.joint[store.nodes] = static_cast<uint32_t>(store.nodes);
-  store.nodes++;
 }
 
 void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,

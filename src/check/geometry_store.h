@@ -41,6 +41,11 @@ constexpr uint8_t kWireDuplicate = 32;
 // A deck's wire: one place, its card's, and the solver's segment numbers
 // (a deck's check keeps them beside the store).
 constexpr uint8_t kWireDeck = 64;
+// A deck's wire of a piece a segment (an arc, a helix, a taper): its
+// segments two or more apart are compared with each other, as a
+// description's spans two apart are. A deck's wire of one piece (GW) is
+// straight and never meets itself.
+constexpr uint8_t kWireOwnPieces = 128;
 
 // A deck's wire as its findings name it: its tag and the solver's number
 // of its first segment (from 1).
@@ -57,6 +62,7 @@ struct GeometryStore {
   uint64_t node_room;   // nodes the tables hold before they grow
   uint64_t wire_room;
   uint64_t place_room;
+  uint64_t radius_room;  // a deck's: the nodes the radius table holds
   uint64_t wires;
   uint64_t places;
   uint64_t segments;
@@ -71,11 +77,15 @@ struct GeometryStore {
   StoredPlace* place;
   uint32_t* joint;
   // A deck's segments each have their own radius, kept a node (the
-  // segment it begins); null for a description, whose wires share one.
+  // segment it begins) in a table of its own that only a deck's nodes
+  // grow; null for a description, whose wires share one.
   ScratchRegion radius_region;
   double* radius;
   ScratchRegion deck_region;  // StoredDeckWire a wire, beside the wire table
   StoredDeckWire* deck;
+  // A deck's: the joints are the solver's connections, made before the
+  // search, which then reads them rather than joining nodes by distance.
+  bool solver_joints;
   bool open_copy;  // a copy's nodes are being stored
   int16_t open_wire_number;
   uint64_t open_first_node;  // where its nodes start
@@ -91,15 +101,34 @@ void geometry_store_close(GeometryStore& store);
 // then ends the copy with its places: the explicit wire's vertices, or the
 // head of its repeat record. A copy of one node (no segment) is dropped.
 void geometry_copy_start(GeometryStore& store, int16_t wire_number);
-void geometry_node(GeometryStore& store, int span, double x, double y, double z);
+// Grows the node tables, or stops storing past the limit or the memory
+// (out of line: rare); false when the node is not to be stored.
+bool geometry_make_node_room(GeometryStore& store);
+// Inline in the sink's loop: a node is a few stores.
+[[gnu::always_inline]] inline void geometry_node(GeometryStore& store, int span, double x,
+                                                 double y, double z) {
+  if (!store.open_copy) return;
+  if (store.nodes > store.open_first_node) store.segments++;
+  if ((store.nodes >= store.node_room || store.segments > kGeometryMaxSegments) &&
+      !geometry_make_node_room(store)) {
+    return;
+  }
+  store.node[store.nodes][0] = x;
+  store.node[store.nodes][1] = y;
+  store.node[store.nodes][2] = z;
+  store.span[store.nodes] = static_cast<uint8_t>(span);
+  store.joint[store.nodes] = static_cast<uint32_t>(store.nodes);
+  store.nodes++;
+}
 void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
                        const InputPlace* vertex_places, InputPlace head_place);
 // A deck's node, with the radius of the segment it begins.
 void geometry_node_radius(GeometryStore& store, int span, double x, double y, double z,
                           double radius);
-// A deck's wire ends at the place of the card that made it.
+// A deck's wire ends at the place of the card that made it; own_pieces:
+// it is a piece a segment (kWireOwnPieces).
 void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
-                            uint64_t first_segment);
+                            uint64_t first_segment, bool own_pieces);
 
 // A wire's last node, and the wire a node belongs to.
 inline uint64_t wire_end_node(const GeometryStore& store, uint64_t w) {

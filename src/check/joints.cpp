@@ -51,6 +51,11 @@ void join_nodes(GeometryStore& store, uint64_t a, uint64_t wa, int ea, uint64_t 
   if (eb >= 0) store.wire[wb].flags |= kEndJoined[eb];
 }
 
+void join_from(GeometryStore& store, uint64_t a, uint64_t wa, int ea, uint64_t b) {
+  unite(store, a, b);
+  if (ea >= 0) store.wire[wa].flags |= kEndJoined[ea];
+}
+
 bool mark_covered(GeometryStore& store, uint64_t s) {
   if (store.joint[s] & kCovered) return false;
   store.joint[s] |= kCovered;

@@ -14,6 +14,11 @@
 void join_nodes(GeometryStore& store, uint64_t a, uint64_t wa, int ea, uint64_t b, uint64_t wb,
                 int eb);
 
+// The solver connects node a (end ea of wire wa, or -1) to node b from
+// a's side: one joint, but only a's end is joined; b's is joined where its
+// own connection says so.
+void join_from(GeometryStore& store, uint64_t a, uint64_t wa, int ea, uint64_t b);
+
 // Which end of its wire node k is: 0 the first, 1 the last, -1 neither.
 int end_of(const GeometryStore& store, uint64_t k);
 

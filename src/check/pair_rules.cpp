@@ -64,10 +64,26 @@ static bool crossing_said_beside(const GeometryStore& store, uint64_t s, double 
   const double* n = store.node[s + 1];
   double next = distance(n, store.node[s + 2]);
   if (!(next > 0) || !std::isfinite(next)) return false;
-  if (own && !spans_apart(store, s + 1, t)) return false;
+  if (own && !(store.deck != nullptr ? pieces_apart(s + 1, t) : spans_apart(store, s + 1, t))) {
+    return false;
+  }
   double uu, vv;
   double gap = segment_gap(store.node[t], store.node[t + 1], n, n, &uu, &vv);
   return gap <= kJoinFactor * std::min(next, lt);
+}
+
+// Segments s and t (s before t) of a deck's wire, gap apart: whether the
+// wire between them is longer than the gap, so that it comes back towards
+// itself (a helix's turns, an arc past a full circle). Along a straight
+// taper the segments between are the gap, however short they are against
+// the radius, and no surface meets another.
+static bool comes_back(const GeometryStore& store, uint64_t s, uint64_t t, double gap) {
+  double along = 0;
+  for (uint64_t k = s + 1; k < t; k++) {
+    along += distance(store.node[k], store.node[k + 1]);
+    if (along > (1 + 1e-6) * gap) return true;
+  }
+  return false;
 }
 
 void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t wt, uint64_t t,
@@ -91,8 +107,32 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
       // (look_at_own_ends), and two inner nodes close together are left
       // to it.
       if (kind != kPairOfWires && (end_s >= 0) == (end_t >= 0)) {
-        if (node_gap <= kNearFactor * shorter) close_nodes = true;
+        // The solver's own joints say whether a deck's inner nodes are
+        // joined; apart, they leave the surfaces to be judged (a helix's
+        // turns).
+        if (rules.solver_joints && end_s < 0) {
+          if (joint_root(store, s + i) == joint_root(store, t + j)) joined = true;
+        } else if (node_gap <= kNearFactor * shorter) {
+          close_nodes = true;
+        }
         continue;
+      }
+      if (rules.solver_joints) {
+        if (joint_root(store, s + i) == joint_root(store, t + j)) {
+          joined = true;
+          if (longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
+          // Joined from the longer segment's side alone (nodes of one
+          // junction farther apart are joined through its other ends).
+          if (node_gap > kJoinFactor * shorter && node_gap <= kJoinFactor * longer) {
+            note(rules, kOneSided, wt, t + j, s + i, -1, node_gap);
+          }
+          continue;
+        }
+        if (node_gap <= kJoinFactor * longer) {
+          // Close enough for the solver, which joined them elsewhere.
+          close_nodes = true;
+          continue;
+        }
       }
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
@@ -152,7 +192,10 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
   }
   // A deck's segments each have their own radius.
   double radii = store.radius != nullptr ? store.radius[s] + store.radius[t] : 2 * rules.radius;
-  if (radii > 0 && gap < radii) note_pair(rules, kSurface, wt, t, s, gap);
+  if (radii > 0 && gap < radii) {
+    if (kind == kPairOwnApart && store.deck != nullptr && !comes_back(store, s, t, gap)) return;
+    note_pair(rules, kSurface, wt, t, s, gap);
+  }
 }
 
 bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls, double lt) {
@@ -166,7 +209,7 @@ bool same_segment(const GeometryStore& store, uint64_t s, uint64_t t, double ls,
 }
 
 void look_at_own_ends(PairRules& rules, uint64_t w) {
-  const GeometryStore& store = *rules.store;
+  GeometryStore& store = *rules.store;
   uint64_t first = store.wire[w].first_node;
   uint64_t last = wire_end_node(store, w);
   if (last - first < 3) return;  // first and last segments meet at a node
@@ -177,7 +220,9 @@ void look_at_own_ends(PairRules& rules, uint64_t w) {
   if (gap <= kJoinFactor * shorter) return;  // a closed loop
   if (gap <= kJoinFactor * longer) {
     note(rules, kOneSided, w, last, first, -1, gap);
-  } else if (gap <= kNearFactor * shorter) {
+  } else if (gap <= kNearFactor * shorter &&
+             !(rules.solver_joints && joint_root(*rules.store, first) ==
+                                          joint_root(*rules.store, last))) {
     note(rules, kNearMiss, w, last, first, 1, gap);
   }
 }

@@ -16,6 +16,9 @@ struct PairRules {
   GeometryStore* store;
   GeometryFindingList* findings;
   double radius;
+  // The store's joints are the solver's (a deck's): two nodes are joined
+  // when they share one, whatever their distance says.
+  bool solver_joints;
 };
 
 // How two segments stand: of two wires, of one wire two spans or more
@@ -29,6 +32,10 @@ inline bool spans_apart(const GeometryStore& store, uint64_t s, uint64_t t) {
   int a = store.span[s + 1], b = store.span[t + 1];
   return a > b + 1 || b > a + 1;
 }
+
+// The same for a deck's wire, which is only ever compared with itself a
+// piece a segment (kWireOwnPieces): two segments apart.
+inline bool pieces_apart(uint64_t s, uint64_t t) { return s > t + 1 || t > s + 1; }
 
 // Segment s (nodes s, s+1 of wire ws) against segment t of wire wt, wt
 // later than ws (or t later than s in one wire): what is found is said at

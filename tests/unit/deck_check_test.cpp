@@ -177,6 +177,17 @@ TEST(DeckCheck, SegmentationRulesAtTheCardWithTheSolversNumbers) {
        "deck:3:1: warning: segments 1 to 3 (tag 1): segments of 0.166667 are 0.166667 "
        "wavelength, expected at most 0.1: too coarse for the solver's current, which it takes "
        "at each segment's centre; so do 3 more wires of this card\n"},
+      // A quarter circle of radius 1 in 3 segments: chords of 2 sin 15 degrees.
+      // The arc is one wire; its pieces are its segments.
+      {"an arc's segments are of one wire", "GA 1 3 1 0 90 0.001\n", "FR 0 1 0 0 299.8 0\n",
+       "deck:3:1: warning: segment 1 (tag 1): segments of 0.517638 are 0.517638 wavelength, "
+       "expected at most 0.1: too coarse for the solver's current, which it takes at each "
+       "segment's centre; so do 2 more segments of this wire\n"},
+      {"and its copies are wires", "GA 1 3 1 0 90 0.001\nGM 0 2 0 0 90 0 0 0\n",
+       "FR 0 1 0 0 299.8 0\n",
+       "deck:3:1: warning: segment 1 (tag 1): segments of 0.517638 are 0.517638 wavelength, "
+       "expected at most 0.1: too coarse for the solver's current, which it takes at each "
+       "segment's centre; so do 2 more segments of this wire and 2 more wires of this card\n"},
   };
   for (const RuleCase& rule : cases) {
     std::string deck = std::string("CM rule\nCE\n") + rule.geometry + "GE 0\n" + rule.program +
@@ -246,6 +257,96 @@ TEST(DeckCheck, GeometryAndJunctionRules) {
     Checked c = check_deck(deck);
     EXPECT_EQ(findings(c), rule.expected) << rule.name;
   }
+}
+
+// The summary's joints are the solver's connections, which it finds from
+// each end's own segment (|dx|+|dy|+|dz| within 0.001 of its length), not
+// the description's two-sided rule.
+TEST(DeckCheck, JointsAreTheSolversConnections) {
+  const struct {
+    const char* name;
+    const char* geometry;  // the cards before FR
+    const char* model;     // the summary's model line
+  } cases[] = {
+      // Ends 0.0005 apart: within 0.001 of segment 1's length 1, not of
+      // segment 2's 0.1. The solver connects end 2 of segment 1 to segment
+      // 2 (I+ 2) and leaves end 1 of segment 2 free (I- 0): three free
+      // ends, one part through the one connection.
+      {"a long and a short segment judged from each side",
+       "GW 1 1 0 0 0 1 0 0 0.001\nGW 2 1 1.0005 0 0 1.0005 0 0.1 0.001\nGE 0\n",
+       "summary: model: 1 junction, 3 free ends, 1 connected part\n"},
+      // GE 1: each wire's foot is connected to the ground (I- its own
+      // segment), not to the other wire's foot at the same point.
+      {"two feet at one point on the ground",
+       "GW 1 4 0 0 0 1 0 1 0.001\nGW 2 4 0 0 0 -1 0 1 0.001\nGE 1\nGN 1\n",
+       "summary: model: 0 junctions, 2 free ends, 2 ends on the ground, 2 connected parts\n"},
+      // 0.0015 apart: beyond both ends' reach; a near miss, two parts.
+      {"beyond both segments' reach", 
+       "GW 1 1 0 0 0 1 0 0 0.001\nGW 2 1 1.0015 0 0 1.0015 0 0.1 0.001\nGE 0\n",
+       "summary: model: 0 junctions, 4 free ends, 2 connected parts\n"},
+  };
+  for (const auto& rule : cases) {
+    Checked c = check_deck(std::string("CM\nCE\n") + rule.geometry + "FR 0 1 0 0 29.98 0\nEN\n");
+    EXPECT_NE(c.out.find(rule.model), std::string::npos) << rule.name << "\n" << c.out;
+  }
+  // The one-sided connection is still said, and the ends it joins are not
+  // a near miss: what is said of them is the join and its step.
+  Checked one_sided = check_deck(std::string("CM\nCE\n") + cases[0].geometry +
+                                 "FR 0 1 0 0 29.98 0\nEN\n");
+  std::string said = findings(one_sided);
+  EXPECT_NE(said.find("so the solver joins them from one side only"), std::string::npos) << said;
+  EXPECT_NE(said.find("a step of more than 5 times"), std::string::npos) << said;
+  EXPECT_EQ(said.find("expected a joint or a clear gap"), std::string::npos) << said;
+  Checked apart = check_deck(std::string("CM\nCE\n") + cases[2].geometry +
+                             "FR 0 1 0 0 29.98 0\nEN\n");
+  EXPECT_NE(findings(apart).find("expected a joint or a clear gap"), std::string::npos)
+      << apart.out;
+}
+
+// An arc or a helix is one wire of a piece a segment: its segments two or
+// more apart are compared with each other, as a description's spans two
+// apart are.
+TEST(DeckCheck, AWiresOwnPiecesTwoApart) {
+  // Two turns of 4 segments round a square of corners 0.1 from the axis,
+  // rising 0.0015 a turn (dz 0.000375 a segment), radius 0.001: the
+  // turns' axes 0.0015 apart, under the sum of the radii. Segment k meets
+  // k + 3, k + 4 and k + 5 of the next turn, 12 pairs; the 4 that hold a
+  // wire end (1 with 4 and 5, 4 and 5 with 8) are a near miss of that end
+  // to node 5 (0.0015 |dx|+|dy|+|dz|, beyond the solver's 0.001 of
+  // 0.141421), said once for segment 1's start and once for segment 8's
+  // end with a third through the loop's own ends (0.003 apart); the other 8
+  // overlap. At the corner of k and k + 3 the closest points leave the
+  // nodes: 0.0015 / sqrt(1 + 2 dz^2 / 0.02) = 0.00149999.
+  Checked helix = check_deck(
+      "CM\nCE\nGH 1 8 0.0015 0.003 0.1 0.1 0.1 0.1 0.001\nGE 0\nFR 0 1 0 0 29.98 0\nEN\n");
+  EXPECT_EQ(findings(helix),
+            "deck:3:1: warning: segment 1 (tag 1) starts at (0.1, 0, 0), 0.0015 (|dx|+|dy|+|dz|) "
+            "from the node at (0.1, 8.20414E-11, 0.0015) of segment 5 (tag 1): expected a joint "
+            "or a clear gap; the solver joins ends within 0.001 of a segment's length, so it "
+            "leaves them apart; 2 more like it on the wires of this card\n"
+            "deck:3:1: warning: segment 5 (tag 1) passes within 0.00149999 of segment 2 (tag 1), "
+            "axis to axis, less than the sum of their radii: their surfaces overlap; 7 more like "
+            "it on the wires of this card\n");
+  // A pitch of five radii, 16 segments a turn (chords of 0.0390181, a
+  // near miss's reach 0.0039 under the pitch 0.005): the turns stand apart.
+  EXPECT_EQ(findings(check_deck("CM\nCE\nGH 1 32 0.005 0.01 0.1 0.1 0.1 0.1 0.001\nGE 0\n"
+                                "FR 0 1 0 0 29.98 0\nEN\n")),
+            "");
+  // 400 degrees in 10 segments of 40: the tenth, from 360 to 400, lies on
+  // the first; its ends meet the first's, so the wire's ends are joined.
+  Checked arc = check_deck("CM\nCE\nGA 1 10 0.1 0 400 0.001\nGE 0\nFR 0 1 0 0 29.98 0\nEN\n");
+  EXPECT_EQ(findings(arc),
+            "deck:3:1: warning: segment 10 (tag 1) overlaps segment 1 (tag 1) along one line: the "
+            "solver takes their currents as separate and its results are not to be trusted\n");
+  EXPECT_NE(arc.out.find("summary: model: 2 junctions, 0 free ends, 1 connected part\n"),
+            std::string::npos)
+      << arc.out;
+  // A taper's segments between two of its own are the gap between them,
+  // however short against the radius: no surface meets another.
+  EXPECT_EQ(findings(check_deck("CM\nCE\nGW 1 6 0 0 0 0 0 0.06 0\nGC 0 0 1 0.004 0.004\nGE 0\n"
+                                "FR 0 1 0 0 29.98 0\nEN\n"))
+                .find("surfaces overlap"),
+            std::string::npos);
 }
 
 TEST(DeckCheck, SourcesLoadsAndLines) {
@@ -430,6 +531,18 @@ std::string generate(std::mt19937_64& random) {
       snprintf(card, sizeof card, "GM 10 1 0 0 %d 0 %g 0 0\n", 90 * pick(2), 0.25 * pick(3));
       deck += card;
     }
+  }
+  // Now and then a helix whose turns may touch, or an arc past a circle.
+  if (pick(3) == 0) {
+    const double kPitch[] = {0.001, 0.003, 0.02};
+    double pitch = kPitch[pick(3)];
+    snprintf(card, sizeof card, "GH 40 %d %g %g 0.1 0.1 0.1 0.1 %g\n", 6 + pick(20), pitch,
+             pitch * (1 + pick(4)), kRadius[pick(3)]);
+    deck += card;
+  } else if (pick(3) == 0) {
+    snprintf(card, sizeof card, "GA 41 %d 0.2 %d %d %g\n", 3 + pick(15), pick(90),
+             300 + pick(120), kRadius[pick(4)]);
+    deck += card;
   }
   deck += "GE 0\nFR 0 1 0 0 299.8 0\nEN\n";
   return deck;
