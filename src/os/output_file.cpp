@@ -92,9 +92,8 @@ void output_file_complain(const OutputFile& file, int error, int error_fd) {
   run_end_init(end, error_fd, nullptr);
   Line line;
   diagnostic_start(line);
-  line_text(line, "cannot create ");
-  line_text(line, file.name);
-  line_text(line, ": ");
-  line_text(line, strerror(error));
+  // Quoted and shortened like every other name: an odd name keeps to its
+  // line and a long one leaves the reason its room.
+  diagnostic_errno_text(line, "cannot create ", file.name, error);
   diagnostic_write(end, line);
 }

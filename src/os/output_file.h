@@ -31,7 +31,8 @@ int output_file_commit(OutputFile& file);
 // Closes and removes the temporary: the run failed, FILE stays as it was.
 void output_file_discard(OutputFile& file);
 
-// "wiremesh: cannot create FILE: REASON" on error_fd.
+// "wiremesh: cannot create FILE: REASON" on error_fd, FILE quoted as a
+// shell reads it when it is not plain (an empty name is '').
 void output_file_complain(const OutputFile& file, int error, int error_fd);
 
 #endif  // WIREMESH_OS_OUTPUT_FILE_H_
