@@ -19,7 +19,9 @@ struct OutputFile {
   char temp[PATH_MAX];   // the temporary's path, next to FILE
 };
 
-// Creates the temporary next to FILE (or opens FILE in place). Returns 0,
+// Creates the temporary next to FILE (or opens FILE in place). Until the
+// commit or the discard, SIGINT, SIGTERM and SIGHUP (unless ignored) remove
+// the temporary, then end the process as they would have. Returns 0,
 // or the errno of the failure, with nothing created: FILE a directory
 // (EISDIR), its directory missing or not writable.
 int output_file_open(OutputFile& file, const char* name);
