@@ -5,8 +5,10 @@
 #include "os/diagnostic.h"
 #include "os/line_text.h"
 
+#include <cmath>
 #include <errno.h>
 #include <fcntl.h>
+#include <float.h>
 #include <getopt.h>
 #include <stdio.h>
 #include <string.h>
@@ -339,8 +341,19 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
         if (options->wavelength != 0) {
           return usage_error(status, "%s", "give one of --frequency and --wavelength, once");
         }
-        // The speed of light in metres per microsecond.
-        options->wavelength = frequency ? 299.792458 / value : value;
+        // The speed of light in metres per microsecond. A frequency so
+        // low that its wavelength overflows, or a subnormal wavelength,
+        // would only give findings in infinite or meaningless wavelengths.
+        double wavelength = frequency ? 299.792458 / value : value;
+        if (!std::isfinite(wavelength)) {
+          return usage_error(status, "invalid frequency '%s': its wavelength, 299.792458 / MHZ, "
+                                     "is not finite", optarg);
+        }
+        if (wavelength < DBL_MIN) {
+          return usage_error(status, "invalid wavelength '%s': below the smallest normal double",
+                             optarg);
+        }
+        options->wavelength = wavelength;
         break;
       }
       case ':':
