@@ -190,7 +190,8 @@ size_t usage_text(char* buffer, size_t size) {
 static const char kVersion[] =
     "wiremesh " WIREMESH_VERSION "\n"
     "Copyright (c) 2026 The wiremesh developers.\n"
-    "License MIT: see the LICENSE file.\n"
+    "License MIT: see LICENSE in the source, installed by the Debian package as\n"
+    "/usr/share/doc/wiremesh/copyright.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
