@@ -66,6 +66,28 @@ err=$(printf '1 1 0\n' | TMPDIR="$dir/$name" "$bin" 2>&1)
 err=$("$bin" a "$name" 2>&1 </dev/null | head -1)
 [ "$err" = "wiremesh: extra operand 'no'\$'\\n''such'" ] || fail "extra operand: $err"
 
+# -o's OUT: quoted like the others, so that it reads back as the name
+# given, and an empty name shows as ''.
+for name in $'no\nsuch' $'esc\e[31mred' 'with space' ''; do
+  err=$("$bin" -o "$dir/missing/$name" </dev/null 2>&1)
+  [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "-o $(printf %q "$name"): more than one line: $err"
+  case $err in *$'\e'*) fail "-o $(printf %q "$name"): an escape in: $err" ;; esac
+  quoted=${err#wiremesh: cannot create }
+  quoted=${quoted%: No such file or directory}
+  [ "$quoted" != "$err" ] || { fail "-o $(printf %q "$name"): $err"; continue; }
+  back=; eval "back=$quoted"
+  [ "$back" = "$dir/missing/$name" ] || fail "-o $(printf %q "$name") reads back as $(printf %q "$back")"
+done
+err=$("$bin" -o '' </dev/null 2>&1)
+[ "$err" = "wiremesh: cannot create '': No such file or directory" ] || fail "-o '': $err"
+# A long OUT is shortened in the middle and leaves the reason whole.
+err=$("$bin" -o "$dir/missing/${long}x y" </dev/null 2>&1)
+case $err in
+  "wiremesh: cannot create '$dir/missing/d/d/"*"..."*"/d/x y': No such file or directory") ;;
+  *) fail "-o long name: $err" ;;
+esac
+[ "${#err}" -le 511 ] || fail "-o long name: ${#err} bytes"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"
   exit 1

@@ -34,6 +34,20 @@ for option in $(comm -23 "$work/options" "$work/items"); do
   fail=1
 done
 
+# Every option --help lists stands in the SYNOPSIS, in its long or its
+# short form.
+awk '/^\.SH/ { on = $2 == "SYNOPSIS"; next } on' "$page" | sed 's/\\-/-/g; s/\\c//g' |
+  tr -s ' |[]=' '\n' | sort -u >"$work/synopsis"
+"$wiremesh" --help </dev/null | grep -E '^(  -[a-z],|      --)' |
+  awk '{ line = ""
+         for (i = 1; i <= NF && $i ~ /^-/; i++) { sub(/[=,].*/, "", $i); line = line " " $i }
+         print line }' >"$work/help_lines"
+while read -r forms; do
+  found=0
+  for form in $forms; do grep -qx -- "$form" "$work/synopsis" && found=1; done
+  [ "$found" -eq 1 ] || { echo "the manual's SYNOPSIS shows none of: $forms"; fail=1; }
+done <"$work/help_lines"
+
 "$wiremesh" --format=/ 2>&1 </dev/null | sed -n "s/.*unknown format '\/' (\(.*\)).*/\1/p" |
   sed 's/,//g; s/ or / /' | tr ' ' '\n' | sort -u >"$work/formats"
 [ -s "$work/formats" ] || { echo "$wiremesh --format=/ names no formats"; exit 1; }

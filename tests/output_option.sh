@@ -236,4 +236,48 @@ status=$?
 no_temporary "rename" "$work/d"
 echo "ok   rename fails"
 
+# A run ended by a signal while it waits for input: the temporary goes,
+# FILE stays as it was, and the process dies of that very signal. A
+# background job starts with SIGINT ignored; env gives it the default.
+sigout=$work/d/signalled  # FILE of the rename test is now a directory
+wait_for_temporary() {
+  for _ in $(seq 200); do
+    [ -n "$(find "$work/d" -maxdepth 1 -name '.wiremesh.*')" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+for signal in INT:2 TERM:15 HUP:1; do
+  name=${signal%:*}
+  plant "$sigout"
+  env --default-signal="$name" "$bin" -o "$sigout" <"$work/fifo" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  exec 3>"$work/fifo"
+  wait_for_temporary || fail "SIG$name: no temporary while running"
+  kill -s "$name" "$pid"
+  wait "$pid"
+  status=$?
+  exec 3>&-
+  [ "$status" = $((128 + ${signal#*:})) ] || fail "SIG$name: status $status, want $((128 + ${signal#*:}))"
+  [ ! -s "$work/stderr" ] || fail "SIG$name: stderr '$(cat "$work/stderr")'"
+  cmp -s "$work/old" "$sigout" || fail "SIG$name: FILE changed"
+  no_temporary "SIG$name" "$work/d"
+done
+# An ignored signal stays ignored: the run goes on to its end.
+plant "$sigout"
+(trap '' HUP && exec "$bin" -o "$sigout" <"$work/fifo" >"$work/stdout" 2>"$work/stderr") &
+pid=$!
+exec 3>"$work/fifo"
+wait_for_temporary || fail "ignored SIGHUP: no temporary while running"
+kill -s HUP "$pid"
+sleep 0.2
+printf '%s' "$good" >&3
+exec 3>&-
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "ignored SIGHUP: status $status, want 0"
+cmp -s "$work/good.report" "$sigout" || fail "ignored SIGHUP: FILE is not the report"
+no_temporary "ignored SIGHUP" "$work/d"
+echo "ok   signals"
+
 exit $((fails > 0))

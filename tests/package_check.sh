@@ -61,6 +61,11 @@ field Depends | grep -q '\blibc6 (>= ' || problem "Depends: $(field Depends)"
 # The changelog's latest entry is this version.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/wiremesh/changelog.gz | gzip -dc |
   head -n 1 | grep -q "^wiremesh ($version) " || problem "changelog.gz does not start with version $version"
+# The licence is where --version says the package has it.
+licence=$("$build/wiremesh" --version | sed -n 's,^\(/usr/share/doc/[^ ]*copyright\)\.$,\1,p')
+[ -n "$licence" ] || problem "--version names no licence file in /usr/share/doc"
+dpkg-deb -c "$deb" | grep -q " \.$licence\$" || problem "the package has no $licence, which --version names"
+[ -f "$source/LICENSE" ] || problem "the source has no LICENSE, which --version names"
 
 lintian --allow-root "$deb" >"$work/lintian.log" 2>&1
 status=$?

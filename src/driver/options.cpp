@@ -5,8 +5,10 @@
 #include "os/diagnostic.h"
 #include "os/line_text.h"
 
+#include <cmath>
 #include <errno.h>
 #include <fcntl.h>
+#include <float.h>
 #include <getopt.h>
 #include <stdio.h>
 #include <string.h>
@@ -188,7 +190,8 @@ size_t usage_text(char* buffer, size_t size) {
 static const char kVersion[] =
     "wiremesh " WIREMESH_VERSION "\n"
     "Copyright (c) 2026 The wiremesh developers.\n"
-    "License MIT: see the LICENSE file.\n"
+    "License MIT: see LICENSE in the source, installed by the Debian package as\n"
+    "/usr/share/doc/wiremesh/copyright.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
@@ -339,8 +342,19 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
         if (options->wavelength != 0) {
           return usage_error(status, "%s", "give one of --frequency and --wavelength, once");
         }
-        // The speed of light in metres per microsecond.
-        options->wavelength = frequency ? 299.792458 / value : value;
+        // The speed of light in metres per microsecond. A frequency so
+        // low that its wavelength overflows, or a subnormal wavelength,
+        // would only give findings in infinite or meaningless wavelengths.
+        double wavelength = frequency ? 299.792458 / value : value;
+        if (!std::isfinite(wavelength)) {
+          return usage_error(status, "invalid frequency '%s': its wavelength, 299.792458 / MHZ, "
+                                     "is not finite", optarg);
+        }
+        if (wavelength < DBL_MIN) {
+          return usage_error(status, "invalid wavelength '%s': below the smallest normal double",
+                             optarg);
+        }
+        options->wavelength = wavelength;
         break;
       }
       case ':':

@@ -19,7 +19,9 @@ struct OutputFile {
   char temp[PATH_MAX];   // the temporary's path, next to FILE
 };
 
-// Creates the temporary next to FILE (or opens FILE in place). Returns 0,
+// Creates the temporary next to FILE (or opens FILE in place). Until the
+// commit or the discard, SIGINT, SIGTERM and SIGHUP (unless ignored) remove
+// the temporary, then end the process as they would have. Returns 0,
 // or the errno of the failure, with nothing created: FILE a directory
 // (EISDIR), its directory missing or not writable.
 int output_file_open(OutputFile& file, const char* name);
@@ -31,7 +33,8 @@ int output_file_commit(OutputFile& file);
 // Closes and removes the temporary: the run failed, FILE stays as it was.
 void output_file_discard(OutputFile& file);
 
-// "wiremesh: cannot create FILE: REASON" on error_fd.
+// "wiremesh: cannot create FILE: REASON" on error_fd, FILE quoted as a
+// shell reads it when it is not plain (an empty name is '').
 void output_file_complain(const OutputFile& file, int error, int error_fd);
 
 #endif  // WIREMESH_OS_OUTPUT_FILE_H_
