@@ -363,6 +363,10 @@ bool wire_card(DeckStructure& s, const DeckCard* cards, long count, long& k,
   } else if (!(radius > 0.0)) {
     return set_problem(problem, card, kDeckBadRadius, kReal + radius_field, radius, 0);
   }
+  // The solver refuses an arc of more than one turn, either way round.
+  if (shape == kShapeArc && std::fabs(card.f[2] - card.f[1]) > 360.0) {
+    return set_problem(problem, card, kDeckArcPastCircle, kReal + 2, card.f[2] - card.f[1], 0);
+  }
   if (shape == kShapeHelix) {
     for (int f = 0; f <= 1; ++f) {
       if (card.f[f] == 0.0) return set_problem(problem, card, kDeckBadHelix, kReal + f, 0.0, 0);

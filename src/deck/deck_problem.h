@@ -37,6 +37,7 @@ enum DeckProblemKind : uint8_t {
   kDeckTooLarge,        // past the tables' sizes (number: the limit; name: what, "cards")
   kDeckTaperMissing,    // a GW of radius 0 not followed by its GC
   kDeckBadTaper,        // GC's ratio not above 0
+  kDeckArcPastCircle,   // GA: ANG2 - ANG1 over 360 degrees either way (value: the span)
   kDeckBadHelix,        // GH's spacing or length 0: the solver's points are not numbers
   kDeckInSymmetryPlane, // GX: a segment in the plane it reflects in (number: the segment)
   kDeckBelowGround,     // GE 1: a segment below z = 0 (number: the segment)

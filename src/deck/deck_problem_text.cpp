@@ -183,6 +183,10 @@ void render_deck_problem(Line& line, const DeckProblem& p) {
       line_text(line, "a segment length ratio of ");
       line_general(line, p.value);
       return line_text(line, "; GC's ratio is greater than 0");
+    case kDeckArcPastCircle:
+      line_text(line, "an arc of ");
+      line_general(line, p.value);
+      return line_text(line, " degrees; the solver refuses an arc of more than 360");
     case kDeckBadHelix:
       return line_text(line, "GH's turn spacing and length are not 0: the solver's "
                              "points would not be numbers");

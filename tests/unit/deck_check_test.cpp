@@ -332,15 +332,12 @@ TEST(DeckCheck, AWiresOwnPiecesTwoApart) {
   EXPECT_EQ(findings(check_deck("CM\nCE\nGH 1 32 0.005 0.01 0.1 0.1 0.1 0.1 0.001\nGE 0\n"
                                 "FR 0 1 0 0 29.98 0\nEN\n")),
             "");
-  // 400 degrees in 10 segments of 40: the tenth, from 360 to 400, lies on
-  // the first; its ends meet the first's, so the wire's ends are joined.
-  Checked arc = check_deck("CM\nCE\nGA 1 10 0.1 0 400 0.001\nGE 0\nFR 0 1 0 0 29.98 0\nEN\n");
-  EXPECT_EQ(findings(arc),
-            "deck:3:1: warning: segment 10 (tag 1) overlaps segment 1 (tag 1) along one line: the "
-            "solver takes their currents as separate and its results are not to be trusted\n");
-  EXPECT_NE(arc.out.find("summary: model: 2 junctions, 0 free ends, 1 connected part\n"),
-            std::string::npos)
-      << arc.out;
+  // An arc of one whole turn closes on itself: its last segment ends where
+  // its first starts, so it has no free end and nothing to say. (One of
+  // 400 degrees the solver refuses: the geometry's test.)
+  Checked turn = check_deck("CM\nCE\nGA 1 10 0.1 0 360 0.001\nGE 0\nFR 0 1 0 0 29.98 0\nEN\n");
+  EXPECT_EQ(findings(turn), "");
+  EXPECT_NE(turn.out.find(" 0 free ends, 1 connected part\n"), std::string::npos) << turn.out;
   // A taper's segments between two of its own are the gap between them,
   // however short against the radius: no surface meets another.
   EXPECT_EQ(findings(check_deck("CM\nCE\nGW 1 6 0 0 0 0 0 0.06 0\nGC 0 0 1 0.004 0.004\nGE 0\n"
@@ -540,8 +537,13 @@ std::string generate(std::mt19937_64& random) {
              pitch * (1 + pick(4)), kRadius[pick(3)]);
     deck += card;
   } else if (pick(3) == 0) {
-    snprintf(card, sizeof card, "GA 41 %d 0.2 %d %d %g\n", 3 + pick(15), pick(90),
-             300 + pick(120), kRadius[pick(4)]);
+    // At most one turn, as the solver allows: the arcs that come nearest
+    // themselves end close to where they start.
+    int segments = 3 + pick(15);
+    int first = pick(90);
+    int last = first + 270 + pick(91);
+    snprintf(card, sizeof card, "GA 41 %d 0.2 %d %d %g\n", segments, first, last,
+             kRadius[pick(4)]);
     deck += card;
   }
   deck += "GE 0\nFR 0 1 0 0 299.8 0\nEN\n";
