@@ -123,8 +123,11 @@ static void position_rules(DeckCheck& check, long c, uint64_t n, const uint32_t*
     uint64_t node = k + static_cast<uint64_t>(side);
     int end = end_of(store, node);
     bool grounded = end >= 0 && check.wires[w].grounded[end];
+    // An end the solver joins to a surface patch meets no other segment
+    // and is no free end.
+    bool on_surface = end >= 0 && (store.wire[w].flags & kEndJoined[end]) != 0;
     double length = distance(store.node[k], store.node[k + 1]);
-    if (meeting[node] == 1 && !grounded && !on_patch(check, node, length) &&
+    if (meeting[node] == 1 && !grounded && !on_surface && !on_patch(check, node, length) &&
         !port_wire(check, w, n, meeting)) {
       say_deck_finding(check, f, false);
       return;

@@ -363,6 +363,13 @@ TEST(DeckCheck, SourcesLoadsAndLines) {
        "deck:5:1: warning: EX on segment 1 (tag 1) sits at a free end of its wire: the NEC-2 "
        "user's guide wants sources, loads and network ports off wire ends, where the current "
        "goes to 0\n"},
+      // The solver joins the wire's first end to the patch it stands on
+      // (its I- names the patch, which it splits in four): no free end
+      // there, only the note on patches.
+      {"a source at a wire's end on a patch",
+       "SP 0 0 0 0 0 90 0 0.01\nGW 1 11 0 0 0 0 0 0.25 0.001\n", "EX 0 1 1 0 1 0\n",
+       "deck:3:1: warning: 4 surface patches are counted but kept out of the wire rules: the "
+       "check judges wires only\n"},
       {"a lumped load at a free end; a conductivity anywhere",
        "GW 1 11 0 0 -0.25 0 0 0.25 0.001\n", "LD 0 1 11 11 50 0 0\nLD 5 0 0 0 5.8e7\n",
        "deck:5:1: warning: LD on segment 11 (tag 1) sits at a free end of its wire: the NEC-2 "
