@@ -12,9 +12,14 @@
 namespace {
 
 constexpr uint64_t kFirstRoom = 256;
-// The solver numbers segments and patches with ints.
+// The solver numbers segments with ints.
 constexpr uint64_t kMaxSegments = INT32_MAX;
-constexpr long kMaxPatches = INT32_MAX;
+// Each wire and each patch, copies too, is an entry of a table: 2^23 of
+// either (a GB or two) is far past any model a solver can solve, and keeps
+// a GM or GR whose count is a slip of the finger from taking the
+// machine's memory.
+constexpr uint64_t kMaxWires = uint64_t{1} << 23;
+constexpr long kMaxPatches = long{1} << 23;
 
 // A problem's field: an integer field is its index, a real one 10 more.
 constexpr int kReal = 10;
@@ -51,6 +56,7 @@ bool too_large(DeckProblem* problem, const DeckCard& card, const char* what, int
 
 bool grow_wires(DeckStructure& s, uint64_t need) {
   if (need <= s.wire_room) return true;
+  if (need > kMaxWires) return false;
   uint64_t room = s.wire_room != 0 ? s.wire_room : kFirstRoom;
   while (room < need) room *= 2;
   if (!scratch_grow(s.wire_region, room * sizeof(DeckWireEntry))) return false;
@@ -74,6 +80,7 @@ bool wire_room(DeckStructure& s, const DeckCard& card, int64_t segments, DeckPro
   if (s.segments + static_cast<uint64_t>(segments) > kMaxSegments) {
     return too_large(problem, card, "segments", kMaxSegments);
   }
+  if (s.wires + 1 > kMaxWires) return too_large(problem, card, "wires", kMaxWires);
   if (!grow_wires(s, s.wires + 1)) {
     return too_large(problem, card, "segments", static_cast<int64_t>(s.segments));
   }
@@ -137,6 +144,14 @@ bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long
   uint64_t end = s.wires;
   long patch_from = 0;
   long patch_end = s.patches;
+  // Every repeat copies as many wires as the one before: the whole count
+  // is known before the first.
+  if (end > from && static_cast<uint64_t>(repeats) > (kMaxWires - s.wires) / (end - from)) {
+    return too_large(problem, card, "wires", kMaxWires);
+  }
+  if (patch_end > patch_from && repeats > (kMaxPatches - s.patches) / (patch_end - patch_from)) {
+    return too_large(problem, card, "patches", kMaxPatches);
+  }
   for (long r = 0; r < repeats; ++r) {
     uint64_t count = end - from;
     uint64_t added = 0;
@@ -144,6 +159,7 @@ bool copy_structure(DeckStructure& s, const DeckCard& card, uint64_t begin, long
     if (s.segments + added > kMaxSegments) {
       return too_large(problem, card, "segments", kMaxSegments);
     }
+    if (s.wires + count > kMaxWires) return too_large(problem, card, "wires", kMaxWires);
     if (!grow_wires(s, s.wires + count)) {
       return too_large(problem, card, "segments", static_cast<int64_t>(s.segments));
     }

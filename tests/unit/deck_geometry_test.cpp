@@ -224,6 +224,14 @@ TEST_F(DeckBuild, Refusals) {
       {"no segments", {card(kCardGW, 1, {1, 0}, {0, 0, 0, 1, 0, 0, 0.1})}, kDeckBadSegmentCount, 1},
       {"negative radius", {card(kCardGA, 1, {1, 3}, {1, 0, 90, -0.1})}, kDeckBadRadius, 1},
       {"no such tag", {wire, card(kCardGM, 2, {0, 1}, {0, 0, 0, 1, 0, 0, 7})}, kDeckMissingTag, 2},
+      // Ten million copies of a wire: past the table of wires long before
+      // the segments' count.
+      {"copies past the table", {wire, card(kCardGM, 2, {0, 10000000}, {0, 0, 0, 0, 0, 1, 0})},
+       kDeckTooLarge, 2},
+      {"patch copies past the table",
+       {card(kCardSP, 1, {0, 0}, {0, 0, 0, 0, 0, 0.01}),
+        card(kCardGM, 2, {0, 10000000}, {0, 0, 0, 0, 0, 1, 0})},
+       kDeckTooLarge, 2},
       {"arc past a circle", {card(kCardGA, 1, {1, 10}, {1, 400, 30, 0.001})}, kDeckArcPastCircle, 1},
       {"arc of one turn", {card(kCardGA, 1, {1, 10}, {1, 0, 360, 0.001})}, kDeckProblemNone, 0},
       {"flat helix", {card(kCardGH, 1, {1, 4}, {1, 0, 1, 1, 1, 1, 0.001})}, kDeckBadHelix, 1},
