@@ -22,7 +22,7 @@ solver=$(command -v nec2c)
 solver_joints() {
   awk '
     /SEGMENTATION DATA/ { inside = 1; next }
-    inside && /SURFACE PATCH|DATA CARD|ADDITIONAL|FREQUENCY|STRUCTURE SPECIFICATION/ { inside = 0 }
+    inside && /SURFACE PATCH|DATA CARD|ADDITIONAL|FREQUENCY|COORDINATES MUST BE INPUT/ { inside = 0 }
     inside && $1 ~ /^[0-9]+$/ && NF >= 12 {
       n = $1; minus[n] = $9; plus[n] = $11; parent[n] = n; count = n
     }
