@@ -213,8 +213,14 @@ constexpr double kPlaneCross = -1e-6;
 // A patch lies in the plane when its centre is within 1e-10 of it.
 constexpr double kPlanePatch = 1e-10;
 
-bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis,
-                          DeckProblem* problem) {
+// What a rule makes of one segment from a to b: kDeckProblemNone when it
+// passes. axis is the rule's own (GX's plane).
+typedef DeckProblemKind (*SegmentRule)(const double* a, const double* b, int axis);
+
+// The first segment, in the solver's order, that rule refuses, as the
+// problem of card at field (the segment's number); true when none.
+bool every_segment_passes(const DeckStructure& s, const DeckCard& card, int field,
+                          SegmentRule rule, int axis, DeckProblem* problem) {
   for (uint64_t i = 0; i < s.wires; ++i) {
     const DeckWireEntry& w = s.wire[i];
     uint64_t number = w.first_segment;
@@ -225,10 +231,9 @@ bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis
       for (int32_t j = 0; j < piece.segments; ++j, ++number) {
         double a[3], b[3];
         deck_segment_ends(piece, j, a, b);
-        if (std::fabs(a[axis]) + std::fabs(b[axis]) <= kPlaneSum ||
-            a[axis] * b[axis] < kPlaneCross) {
-          return set_problem(problem, card, kDeckInSymmetryPlane, 1, 0.0,
-                             static_cast<int64_t>(number));
+        DeckProblemKind kind = rule(a, b, axis);
+        if (kind != kDeckProblemNone) {
+          return set_problem(problem, card, kind, field, 0.0, static_cast<int64_t>(number));
         }
       }
     }
@@ -236,32 +241,28 @@ bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis
   return true;
 }
 
+DeckProblemKind in_symmetry_plane(const double* a, const double* b, int axis) {
+  bool in = std::fabs(a[axis]) + std::fabs(b[axis]) <= kPlaneSum ||
+            a[axis] * b[axis] < kPlaneCross;
+  return in ? kDeckInSymmetryPlane : kDeckProblemNone;
+}
+
 // GE 1: no segment below the ground or in its plane, within a thousandth
 // of its length; an end may touch it. (GE -1 asks for neither.)
+DeckProblemKind under_ground(const double* a, const double* b, int) {
+  double tolerance = kEndTolerance * distance(a, b);
+  if (a[2] < -tolerance || b[2] < -tolerance) return kDeckBelowGround;
+  if (a[2] <= tolerance && b[2] <= tolerance) return kDeckInGroundPlane;
+  return kDeckProblemNone;
+}
+
+bool check_symmetry_plane(const DeckStructure& s, const DeckCard& card, int axis,
+                          DeckProblem* problem) {
+  return every_segment_passes(s, card, 1, in_symmetry_plane, axis, problem);
+}
+
 bool check_ground(const DeckStructure& s, const DeckCard& card, DeckProblem* problem) {
-  for (uint64_t i = 0; i < s.wires; ++i) {
-    const DeckWireEntry& w = s.wire[i];
-    uint64_t number = w.first_segment;
-    int32_t pieces = deck_shape_pieces(w.shape, w.segments);
-    for (int32_t k = 0; k < pieces; ++k) {
-      DeckPiece piece;
-      wire_piece(s, w, k, &piece);
-      for (int32_t j = 0; j < piece.segments; ++j, ++number) {
-        double a[3], b[3];
-        deck_segment_ends(piece, j, a, b);
-        double tolerance = kEndTolerance * distance(a, b);
-        if (a[2] < -tolerance || b[2] < -tolerance) {
-          return set_problem(problem, card, kDeckBelowGround, 0, 0.0,
-                             static_cast<int64_t>(number));
-        }
-        if (a[2] <= tolerance && b[2] <= tolerance) {
-          return set_problem(problem, card, kDeckInGroundPlane, 0, 0.0,
-                             static_cast<int64_t>(number));
-        }
-      }
-    }
-  }
-  return true;
+  return every_segment_passes(s, card, 0, under_ground, 0, problem);
 }
 
 // At GE: every segment end within the solver's tolerance of a patch's
