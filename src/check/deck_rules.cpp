@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "check/deck_check.h"
+#include "check/deck_check_state.h"
 #include "check/joints.h"
 #include "check/segment_math.h"
 

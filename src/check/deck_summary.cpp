@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "check/deck_check.h"
+#include "check/deck_check_state.h"
 #include "deck/deck_geometry.h"
 
 static void summary_line(Line& line) {
