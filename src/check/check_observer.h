@@ -98,6 +98,9 @@ inline void observe_record_end(CheckObserver& check) {
 }
 
 inline void observe_copy(CheckObserver& check, const CopyView& copy) {
+  if (!check.reading.repeat_record) {
+    reading_wire_end(check.reading, check.said, copy.count, copy.wire_number);
+  }
   copies_copy(check.copies, check.said, check.reading, copy);
   if (check.model) model_copy(*check.model, check.said, check.reading, copy);
   copies_spans(check.copies, check.said, check.reading, copy);

@@ -26,6 +26,7 @@ enum FindingKind : uint8_t {
   kFindingUnreadHead,       // a record head's count that cannot be read
   kFindingLayout,           // a wire laid one vertex a line, then not
   kFindingAfterTerminator,  // text after the terminator
+  kFindingNoMinimum,        // a head's count alone on its line, its minimum read below
   // The records and copies (copy_summary.cpp).
   kFindingZeroSpan,    // a span of length 0
   kFindingAlike,       // consecutive nodes whose lines read alike
@@ -123,6 +124,13 @@ struct Finding {
   long long kept_number;
   int numbers;  // kFindingLayout: on the line (4: more than 3)
   int vertex;   // kFindingLayout: from 1, the one read from elsewhere
+  // kFindingLayout with fewer numbers: the line z was read from, the vertex
+  // as read, and whether the head alone on its line (not the wire's other
+  // vertices) showed one vertex a line. kFindingNoMinimum: number the
+  // minimum's line, kept_number the minimum read, head_basis a repeat record.
+  long z_line;
+  float read_vertex[3];
+  bool head_basis;
   // kFindingUnreadField: the value the field keeps, then the later fields
   // of its group.
   float kept[3];

@@ -177,15 +177,37 @@ static void put_reading(Line& line, const Finding& f) {
       } else {
         line_text(line, "more than 3 numbers");
       }
-      line_text(line, " where the wire's other vertices have 3, one vertex a line; every later "
-                      "field shifts: a report run reads ");
-      line_text(line, fewer ? "z of vertex " : "this number as x of vertex ");
+      if (!fewer) {
+        line_text(line, " where the wire's other vertices have 3, one vertex a line; every "
+                        "later field shifts: a report run reads this number as x of vertex ");
+        line_integer(line, f.vertex);
+        line_text(line, " of wire ");
+        return line_integer(line, f.field.wire);
+      }
+      line_text(line, f.head_basis ? " where a vertex has 3, its record head standing alone "
+                                     "on the line above"
+                                   : " where the wire's other vertices have 3, one vertex a "
+                                     "line");
+      line_text(line, ": a coordinate of vertex ");
       line_integer(line, f.vertex);
       line_text(line, " of wire ");
       line_integer(line, f.field.wire);
-      if (fewer) line_text(line, " from the next line");
-      return;
+      line_text(line, " is likely missing; a report run reads it as ");
+      put_point(line, f.read_vertex[0], f.read_vertex[1], f.read_vertex[2]);
+      line_text(line, ", its z from line ");
+      line_integer(line, f.z_line);
+      return line_text(line, ", and every later field shifts");
     }
+    case kFindingNoMinimum:
+      line_text(line, "the record head's count stands alone on its line: a report run reads "
+                      "the minimum divisions (");
+      line_integer(line, f.kept_number);
+      line_text(line, ") from line ");
+      line_integer(line, f.number);
+      line_text(line, f.head_basis ? ", where the offset likely begins,"
+                                   : ", where vertex 1 likely begins,");
+      return line_text(line, " and every later field shifts; the minimum is likely missing "
+                             "(0 for none)");
     case kFindingAfterTerminator:
       line_text(line, "expected nothing after the terminator, found ");
       put_found(line, f.found);

@@ -92,8 +92,34 @@ TEST(CheckReadingTest, FindingsOfTheReadingRules) {
       {"one vertex a line, then two numbers", "1 1\n4 0\n0 0 0\n1 0 0\n2 0\n3 0 0\n0\n0", 0, 0,
        1,
        "<stdin>:5:1: warning: line 5 has 2 numbers where the wire's other vertices have 3, one "
-       "vertex a line; every later field shifts: a report run reads z of vertex 3 of wire 1 "
-       "from the next line\n"},
+       "vertex a line: a coordinate of vertex 3 of wire 1 is likely missing; a report run "
+       "reads it as (2, 0, 3), its z from line 6, and every later field shifts\n"},
+      // A dipole's last vertex short: its z is the terminator's first 0,
+      // which nothing else would say.
+      {"two-vertex wire, last vertex short", "1 1\n2 0\n0 0 -0.5\n0 0.5\n0 0\n", 0, 0, 1,
+       "<stdin>:4:1: warning: line 4 has 2 numbers where the wire's other vertices have 3, one "
+       "vertex a line: a coordinate of vertex 2 of wire 1 is likely missing; a report run "
+       "reads it as (0, 0.5, 0), its z from line 5, and every later field shifts\n"},
+      {"first vertex short under a head alone on its line", "1 1\n2 0\n0 -0.5\n0 0 0.5\n0 0\n",
+       0, 0, 1,
+       "<stdin>:3:1: warning: line 3 has 2 numbers where a vertex has 3, its record head "
+       "standing alone on the line above: a coordinate of vertex 1 of wire 1 is likely "
+       "missing; a report run reads it as (0, -0.5, 0), its z from line 4, and every later "
+       "field shifts\n"},
+      // The minimum taken from vertex 1's line: vertex 1 is (0, 0, 1),
+      // vertex 2 (0, 0, 0), then the terminator.
+      {"head without its minimum", "1 1\n2\n0 0 0\n1 0 0\n0 0\n", 0, 0, 1,
+       "<stdin>:2:1: warning: the record head's count stands alone on its line: a report run "
+       "reads the minimum divisions (0) from line 3, where vertex 1 likely begins, and every "
+       "later field shifts; the minimum is likely missing (0 for none)\n"},
+      {"repeat head without its minimum", "1 1\n2 0\n0 0 0\n1 0 0\n-1\n0 1 0\n0 0\n", 0, 0,
+       1,
+       "<stdin>:5:1: warning: the record head's count stands alone on its line: a report run "
+       "reads the minimum divisions (0) from line 6, where the offset likely begins, and every "
+       "later field shifts; the minimum is likely missing (0 for none)\n"},
+      // Lines that hold no vertex each are no typo.
+      {"wire wrapped across lines", "1 1\n2 0 0 0\n0 1 0 0\n0", 0, 0, 0, ""},
+      {"count and minimum on lines of their own", "1 1\n2\n0\n0 0 0\n1 0 0\n0", 0, 0, 0, ""},
   };
   for (const CheckCase& c : cases) expect_findings(c);
 }
