@@ -88,6 +88,8 @@ inline void observe_vertex(CheckObserver& check, TextInput& in, int index, int16
 
 inline void observe_record_start(CheckObserver& check, bool repeat) {
   check.reading.repeat_record = repeat;
+  // A minimum's findings take in the copies of its wire's repeat records.
+  if (check.model && !repeat) close_minimum_causes(check.model->causes, check.said);
   copies_record_start(check.copies);
 }
 

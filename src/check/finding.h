@@ -131,6 +131,12 @@ struct Finding {
   long z_line;
   float read_vertex[3];
   bool head_basis;
+  // The segmentation rules said at their cause (segment_cause.h): which,
+  // its value as read (the maximum, or the minimum divisions) and the
+  // value that would pass every span of the group (0: none found).
+  uint8_t cause;
+  double cause_value;
+  double pass;
   // kFindingUnreadField: the value the field keeps, then the later fields
   // of its group.
   float kept[3];

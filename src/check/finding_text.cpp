@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/finding.h"
+#include "check/segment_cause.h"
 #include "mesh/vertex_table.h"
 #include "record/stop_text.h"
 
@@ -306,7 +307,52 @@ static void put_copy(Line& line, const Finding& f) {
   }
 }
 
+// A rule's finding at its cause: the value as read, the span it cuts.
+static void put_cause_start(Line& line, const Finding& f) {
+  if (f.cause == kCauseMaximum) {
+    line_text(line, "the maximum segment length ");
+    put_real(line, f.cause_value);
+  } else {
+    line_text(line, "the minimum divisions ");
+    line_integer(line, static_cast<long long>(f.cause_value));
+  }
+  line_text(line, " gives span ");
+  line_integer(line, f.span);
+  line_text(line, " of wire ");
+  line_integer(line, f.wire.number);
+  line_text(line, " segments of ");
+  put_real(line, f.value);
+  line_text(line, ", which");
+}
+
+// The value that would pass every span of the group, and their number.
+void put_cause_end(Line& line, const Finding& f) {
+  if (f.cause == kCauseSpan) return;
+  if (f.pass > 0) {
+    bool maximum = f.cause == kCauseMaximum;
+    line_text(line, maximum ? "; a maximum of " : "; a minimum of ");
+    line_text(line, maximum && f.kind != kFindingRuleLong ? "at least " : "at most ");
+    if (maximum) {
+      put_real(line, f.pass);
+    } else {
+      line_integer(line, static_cast<long long>(f.pass));
+    }
+    line_text(line, " would pass it");
+  }
+  if (f.more != 0) {
+    line_text(line, f.pass > 0 ? " and " : "; and ");
+    put_count(line, f.more, "more like it", "more like it");
+  }
+}
+
+static void put_rule_words(Line& line, const Finding& f);
+
 static void put_rule(Line& line, const Finding& f) {
+  put_rule_words(line, f);
+  put_cause_end(line, f);
+}
+
+static void put_rule_words(Line& line, const Finding& f) {
   if (f.kind == kFindingThick) {
     if (f.wire.deck) put_span_start(line, f);
     line_text(line, "the radius ");
@@ -316,9 +362,13 @@ static void put_rule(Line& line, const Finding& f) {
     return line_text(line, " wavelength around, expected at most 0.1: the thin-wire kernel "
                            "wants wires much thinner than the wavelength");
   }
-  put_span_start(line, f);
-  line_text(line, "segments of ");
-  put_real(line, f.value);
+  if (f.cause != kCauseSpan) {
+    put_cause_start(line, f);
+  } else {
+    put_span_start(line, f);
+    line_text(line, "segments of ");
+    put_real(line, f.value);
+  }
   switch (f.kind) {
     case kFindingRuleLong:
     case kFindingRuleShort:
@@ -511,6 +561,7 @@ static void put_search(Line& line, const Finding& f) {
 // record's copies that do the same, or the geometric findings like it in
 // its span (or end) or its record.
 static void put_more(Line& line, const Finding& f) {
+  if (f.cause != kCauseSpan) return;  // said with the value that passes
   if (f.wire.deck && f.kind < kFindingNearMiss && f.more + f.more_segments != 0) {
     // A card's copies are wires; a wire's pieces are its segments.
     line_text(line, "; so do ");

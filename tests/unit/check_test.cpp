@@ -188,23 +188,41 @@ TEST(CheckCopiesTest, Summary) {
 // The model's segmentation rules, each said once a span, and once a
 // repeat record with how many more spans break it.
 TEST(CheckModelTest, SegmentationRules) {
-  const std::string too_coarse =
-      "segments of 0.5 are 0.5 wavelength, expected at most 0.1: too coarse for the solver's "
-      "current, which it takes at each segment's centre";
+  const std::string too_short =
+      "expected at least 0.001: the solver's current expansion loses its accuracy on segments "
+      "this short";
+  // A span of 1 wants 10 divisions for 0.1 wavelength: a maximum of at
+  // most 1 / 8 gives them (1 / 0.125 = 8, plus 1, made even).
+  const std::string at_maximum =
+      "the maximum segment length 1 gives span 1 of wire 1 segments of 0.5, which are 0.5 "
+      "wavelength, expected at most 0.1: too coarse for the solver's current, which it takes "
+      "at each segment's centre; a maximum of at most 0.125 would pass it";
   const CheckCase cases[] = {
-      {"long", "1 1  2 0  0 0 0  1 0 0  0", 0, 1, 1, at(18, "span 1 of wire 1: " + too_coarse)},
+      {"long", "1 1  2 0  0 0 0  1 0 0  0", 0, 1, 1, at(1, at_maximum)},
       {"long in copies", "1 1  2 0  0 0 0  1 0 0  -2 0  0 5 0  0", 0, 1, 1,
-       at(18, "span 1 of wire 1: " + too_coarse) +
-           at(25, "span 1 of wire 2: " + too_coarse +
-                      "; so do 1 more span of the copies of this record")},
-      // 2 pi 0.1 / 1 is 0.628319 wavelength around, said before the spans.
+       at(1, at_maximum + " and 2 more like it")},
+      // At 0.08 a span of 1 holds at most 12 divisions (1 / 0.08 = 12.5).
+      {"short from the minimum", "1 1  2 40  0 0 0  1 0 0  -1 0  0 1 0  0", 0, 80, 1,
+       at(8, "the minimum divisions 40 gives span 1 of wire 1 segments of 0.025, which are "
+             "0.0003125 wavelength, " + too_short + "; a minimum of at most 12 would pass it "
+             "and 1 more like it")},
+      // 0.01 gives 102; above 1 / 12 (0.0834: 1 / 0.0834 = 11.99) gives 12.
+      {"short from the maximum", "0.01 1  2 0  0 0 0  1 0 0  0", 0, 80, 1,
+       at(1, "the maximum segment length 0.01 gives span 1 of wire 1 segments of 0.00980392, "
+             "which are 0.000122549 wavelength, " + too_short +
+                 "; a maximum of at least 0.0834 would pass it")},
+      // Two segments of 0.05 are already too short: the span is the cause.
+      {"short whatever the maximum", "1 1  2 0  0 0 0  0.1 0 0  0", 0, 80, 1,
+       at(18, "span 1 of wire 1: segments of 0.05 are 0.000625 wavelength, " + too_short)},
+      // 2 pi 0.1 / 1 is 0.628319 wavelength around, said before the spans;
+      // two segments of 0.5 are under 8 radii whatever the maximum.
       {"thick and fat", "1 1  2 0  0 0 0  1 0 0  0", 0.1, 1, 1,
        at(11, "the radius 0.1 is 0.628319 wavelength around, expected at most 0.1: the "
               "thin-wire kernel wants wires much thinner than the wavelength") +
-           at(18, "span 1 of wire 1: " + too_coarse) +
            at(18, "span 1 of wire 1: segments of 0.5 are 5 radii long, expected at least 8: "
                   "the thin-wire kernel loses its accuracy (the extended kernel holds down to "
-                  "2)")},
+                  "2)") +
+           at(1, at_maximum)},
       // Segments of 0.5, then of 0.0499999523 / 2.
       {"step", "1 1  3 0  0 0 0  1 0 0  1.05 0 0  0", 0.001, 0, 1,
        at(25, "span 2 of wire 1: segments of 0.025 follow segments of 0.5 in the span before, "
