@@ -96,6 +96,7 @@ inline void observe_record_start(CheckObserver& check, bool repeat) {
 // After each record: findings held back to be said once for all its copies.
 inline void observe_record_end(CheckObserver& check) {
   copies_record_end(check.copies, check.said);
+  if (check.model) close_span_causes(check.model->causes, check.said);
   if (check.model) model_record_end(*check.model, check.said);
 }
 

@@ -328,6 +328,12 @@ static void put_cause_start(Line& line, const Finding& f) {
 // The value that would pass every span of the group, and their number.
 void put_cause_end(Line& line, const Finding& f) {
   if (f.cause == kCauseSpan) return;
+  if (f.cause == kCauseSpans) {
+    if (f.more == 0) return;
+    line_text(line, "; so do ");
+    put_count(line, f.more, "more span", "more spans");
+    return line_text(line, " of this wire");
+  }
   if (f.pass > 0) {
     bool maximum = f.cause == kCauseMaximum;
     line_text(line, maximum ? "; a maximum of " : "; a minimum of ");
@@ -362,7 +368,7 @@ static void put_rule_words(Line& line, const Finding& f) {
     return line_text(line, " wavelength around, expected at most 0.1: the thin-wire kernel "
                            "wants wires much thinner than the wavelength");
   }
-  if (f.cause != kCauseSpan) {
+  if (f.cause == kCauseMaximum || f.cause == kCauseMinimum) {
     put_cause_start(line, f);
   } else {
     put_span_start(line, f);

@@ -18,6 +18,7 @@ void segment_causes_init(SegmentCauses& causes) {
   for (int r = 0; r < kCauseRules; r++) {
     causes.at_maximum[r].open = false;
     causes.at_minimum[r].open = false;
+    causes.at_spans[r].open = false;
   }
 }
 
@@ -105,7 +106,18 @@ bool note_at_cause(SegmentCauses& causes, const ReadingCheck& reading, const Fin
   int r = finding.kind - kFindingRuleLong;
   const SpanDivision& span = copy.spans->span[s];
   long want = passing_divisions(span, threshold, too_long);
-  if (want == 0 || want > kMaxDivisions || (too_long && want < 4)) return false;
+  if (want == 0 || want > kMaxDivisions || (too_long && want < 4)) {
+    if (reading.repeat_record) return false;
+    CauseGroup& group = causes.at_spans[r];
+    if (group.open) {
+      group.first.more++;
+    } else {
+      group.open = true;
+      group.first = finding;
+      group.first.cause = kCauseSpans;
+    }
+    return true;
+  }
   const VertexTable& table = *copy.table;
   SpanDivision by_maximum = divide_span(table.x[s - 1], table.y[s - 1], table.z[s - 1],
                                         table.x[s], table.y[s], table.z[s], reading.maximum, 0);
@@ -140,6 +152,13 @@ static void close_cause(CauseGroup& group, FindingOut& said, bool maximum) {
   Finding& f = group.first;
   f.pass = maximum ? passing_maximum(group, group.threshold, group.too_long) : group.bound;
   say_finding(said, f);
+}
+
+void close_span_causes(SegmentCauses& causes, FindingOut& said) {
+  for (CauseGroup& group : causes.at_spans) {
+    if (group.open) say_finding(said, group.first);
+    group.open = false;
+  }
 }
 
 void close_minimum_causes(SegmentCauses& causes, FindingOut& said) {

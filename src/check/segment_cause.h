@@ -16,7 +16,9 @@
 // and once for each explicit wire with its copies, the others counted.
 
 // The causes a finding can have (Finding::cause).
-enum SegmentCause : uint8_t { kCauseSpan, kCauseMaximum, kCauseMinimum };
+// kCauseSpans: the spans of one explicit wire that fail whatever the
+// maximum and minimum, said once at the first with their count.
+enum SegmentCause : uint8_t { kCauseSpan, kCauseMaximum, kCauseMinimum, kCauseSpans };
 
 // One rule's findings of one cause: the first, and the span whose bound
 // binds the value said (its vertices, to try that value as a report run
@@ -37,17 +39,21 @@ struct SegmentCauses {
   const CopyView* copy;  // the copy the rules are judging
   CauseGroup at_maximum[kCauseRules];
   CauseGroup at_minimum[kCauseRules];
+  CauseGroup at_spans[kCauseRules];  // an explicit wire's, said at its end
 };
 
 void segment_causes_init(SegmentCauses& causes);
 
 // A rule's finding about a span of causes.copy, whose segments fail
 // against threshold (too_long: longer than it; else shorter). True when
-// it was held for its cause; false when neither cause can make the span
-// pass, and the caller says it at the span.
+// it was held for its cause, or with its wire's like it; false for a
+// copy's span that neither cause can make pass, which the caller holds
+// with the record's.
 bool note_at_cause(SegmentCauses& causes, const ReadingCheck& reading, const Finding& finding,
                    double threshold, bool too_long);
 
+// An explicit wire's findings at its spans, said at the record's end.
+void close_span_causes(SegmentCauses& causes, FindingOut& said);
 // The minimum's findings, said when the next explicit wire begins and at
 // the end; the maximum's at the end.
 void close_minimum_causes(SegmentCauses& causes, FindingOut& said);
