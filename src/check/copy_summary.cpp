@@ -104,6 +104,32 @@ void copies_copy(CopySummary& copies, FindingOut& said, const ReadingCheck& read
   copies.next_wire++;
 }
 
+// The distance between adjacent single-precision values at value.
+static double single_spacing(double value) {
+  int exponent;
+  std::frexp(value, &exponent);
+  // Below 2^-126 the spacing is that of the subnormals.
+  return std::ldexp(1.0, exponent - 24 < -149 ? -149 : exponent - 24);
+}
+
+// A span of length 0 whose vertices were typed apart: single precision
+// made them one point, on the axis of the largest such coordinate.
+static void note_collapse(Finding& finding, const ReadingCheck& reading,
+                          const VertexTable& table, int s) {
+  const float* axes[3] = {table.x, table.y, table.z};
+  for (int axis = 0; axis < 3; axis++) {
+    double apart;
+    if (!typed_apart(reading, s - 1, s, axis, &apart)) continue;
+    double value = axes[axis][s];
+    if (finding.collapsed && !(std::fabs(value) > std::fabs(finding.value))) continue;
+    finding.collapsed = true;
+    finding.field.axis = axis;
+    finding.value = value;
+    finding.other = apart;
+    finding.ratio = single_spacing(value);
+  }
+}
+
 // The spans of the copy just meshed: the summary's segment lengths, and
 // the findings of each span.
 void copies_spans(CopySummary& copies, FindingOut& said, const ReadingCheck& reading,
@@ -125,6 +151,7 @@ void copies_spans(CopySummary& copies, FindingOut& said, const ReadingCheck& rea
       finding.point[1] = table.y[s];
       finding.point[2] = table.z[s];
       finding.divisions = span.divisions;
+      note_collapse(finding, reading, table, s);
       note_finding(said, copies.zero, finding, reading.repeat_record);
     }
     if (survey.same_text_pairs[s] != 0) {

@@ -137,6 +137,10 @@ struct Finding {
   uint8_t cause;
   double cause_value;
   double pass;
+  // kFindingZeroSpan: its vertices were typed apart (by other, on
+  // field.axis, at value), and single precision, of spacing ratio there,
+  // made them one.
+  bool collapsed;
   // kFindingUnreadField: the value the field keeps, then the later fields
   // of its group.
   float kept[3];

@@ -251,6 +251,16 @@ static void put_copy(Line& line, const Finding& f) {
       put_span_start(line, f);
       line_text(line, "expected two distinct vertices, found both at ");
       put_point(line, f.point[0], f.point[1], f.point[2]);
+      if (f.collapsed) {
+        line_text(line, ": typed ");
+        put_real(line, f.other);
+        line_text(line, " apart on ");
+        line_text(line, f.field.axis == 0 ? "x" : f.field.axis == 1 ? "y" : "z");
+        line_text(line, ", they are one point in single precision, whose spacing at ");
+        put_real(line, f.value);
+        line_text(line, " is ");
+        put_real(line, f.ratio);
+      }
       line_text(line, "; a report run writes its ");
       line_integer(line, f.divisions);
       return line_text(line, " segments with length 0");

@@ -5,8 +5,10 @@
 
 #include "check/reading_findings.h"
 
+#include <cmath>
+
 void reading_check_init(ReadingCheck& reading) {
-  reading.note = FieldNote{0, 0, false};
+  reading.note = FieldNote{0, 0, 0, false, false};
   reading.head_place = InputPlace{1, 1};
   reading.head_count = 0;
   reading.repeat_record = false;
@@ -223,4 +225,32 @@ void reading_wire_end(ReadingCheck& reading, FindingOut& said, int count, int16_
 void reading_terminator(FindingOut& said, TextInput& in) {
   input_skip_space(in);
   if (input_peek(in) != kInputEnd) say_finding(said, finding_here(kFindingAfterTerminator, in));
+}
+
+// Trailing zeros dropped, so that 4.10 and 4.1 compare alike; zero has
+// one form whatever its sign.
+static TypedReal normal_typed(TypedReal typed) {
+  if (typed.digits == 0) return TypedReal{0, 0, false};
+  while (typed.digits % 10 == 0) {
+    typed.digits /= 10;
+    typed.exponent++;
+  }
+  return typed;
+}
+
+bool typed_apart(const ReadingCheck& reading, int a, int b, int axis, double* apart) {
+  TypedReal p = normal_typed(reading.typed[a][axis]);
+  TypedReal q = normal_typed(reading.typed[b][axis]);
+  if (p.digits == q.digits && p.exponent == q.exponent && p.negative == q.negative) {
+    return false;
+  }
+  // Both on the smaller power of ten, where their difference is exact
+  // when the digits fit a double's.
+  int64_t low = p.exponent < q.exponent ? p.exponent : q.exponent;
+  double pv = static_cast<double>(p.digits) * std::pow(10.0, static_cast<double>(p.exponent - low));
+  double qv = static_cast<double>(q.digits) * std::pow(10.0, static_cast<double>(q.exponent - low));
+  if (p.negative) pv = -pv;
+  if (q.negative) qv = -qv;
+  *apart = std::fabs(pv - qv) * std::pow(10.0, static_cast<double>(low));
+  return true;
 }

@@ -12,12 +12,21 @@
 // probably not meant, and where the record at hand stands in the text
 // (its head, its vertices), for the other parts to place their findings.
 
+// A real as typed: its kept digits, their power of ten and sign (the
+// reader's note), before single precision rounds it.
+struct TypedReal {
+  uint64_t digits;
+  int64_t exponent;
+  bool negative;
+};
+
 struct ReadingCheck {
   FieldNote note;  // what the reader says of the field just read
   InputPlace head_place;                   // the count of the last record head
   int16_t head_count;                      // and its value
   bool repeat_record;                      // the record at hand is a repeat record
   InputPlace vertex_places[kMaxVertices];  // x of each vertex of the last explicit wire
+  TypedReal typed[kMaxVertices][3];        // and its coordinates as typed
   // One vertex a line: the lines of y and z of the vertex being read (0:
   // not read), whether its x began a line, how many vertices in a row were
   // alone on their lines, and whether the wire's break was said.
@@ -52,6 +61,10 @@ struct ReadingCheck {
 };
 
 void reading_check_init(ReadingCheck& reading);
+
+// Whether vertices a and b of the last explicit wire were typed apart on
+// axis, and by how much (as the decimals say, to a double's precision).
+bool typed_apart(const ReadingCheck& reading, int a, int b, int axis, double* apart);
 
 // Where a finding about span s (or a lone vertex, s 0) of the copy at
 // hand is said: at the span's last vertex, or a repeat record's head.
@@ -94,6 +107,10 @@ inline void reading_real(ReadingCheck& reading, FindingOut& said, TextInput& in,
   // A vertex's y and z lines, for its layout (the tests fold at each call
   // site); the cursor is still on the field's line.
   reading.field_line = in.line_count + 1;
+  if (field.kind == kVertex) {
+    reading.typed[field.index][field.axis] =
+        TypedReal{reading.note.digits, reading.note.exponent, reading.note.negative};
+  }
   if (field.kind == kVertex || field.kind == kOffset) {
     reading.triple[field.axis] = value;
     if (field.axis == 0) reading.x_line = reading.field_line;

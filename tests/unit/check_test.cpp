@@ -139,6 +139,16 @@ TEST(CheckCopiesTest, FindingsOfSpansAndNumbers) {
            at(32, "span 1 of wire 2: expected two distinct vertices, found both at (0, 0, 1); "
                   "a report run writes its 2 segments with length 0; so do 2 more spans of the "
                   "copies of this record")},
+      // 4.10 is 4.1 typed: no collapse to speak of.
+      {"zero span typed alike", "1 1  2 0  4.1 0 0  4.10 0 0  0", 0, 0, 1,
+       at(20, "span 1 of wire 1: expected two distinct vertices, found both at (4.1, 0, 0); a "
+              "report run writes its 2 segments with length 0")},
+      // The copy's shift: 0.1 + 4.1e6 rounds to 4100000, as 0 + 4.1e6 does,
+      // single precision's values there being 2^21 * 2^-23 = 0.25 apart.
+      {"collapse in a copy", "1 1  2 0  0 0 0  0.1 0 0  -1 0  4.1e6 0 0  0", 0, 0, 1,
+       at(27, "span 1 of wire 2: expected two distinct vertices, found both at (4.1E+06, 0, "
+              "0): typed 0.1 apart on x, they are one point in single precision, whose spacing "
+              "at 4.1E+06 is 0.25; a report run writes its 2 segments with length 0")},
       // 100000.1 is 100000.1015625 in single precision: two segments,
       // three nodes that all read 100000.
       {"nodes alike", "1 1  2 0  100000 0 0  100000.1 0 0  0", 0, 0, 1,
