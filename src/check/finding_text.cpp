@@ -2,6 +2,7 @@
 // (finding.h): where it is, what was expected there, what was found, and
 // what a report run does with it.
 
+#include <cmath>
 #include <cstring>
 
 #include "check/finding.h"
@@ -363,9 +364,91 @@ void put_cause_end(Line& line, const Finding& f) {
 
 static void put_rule_words(Line& line, const Finding& f);
 
+// A radius or wavelength off by the factor between millimetres and
+// metres, or millimetres and inches, the commonest slips: said when the
+// rule fails grossly (a wire thicker than a third of the wavelength, a
+// radius five times its segments, segments longer than the wavelength or
+// shorter than 1/10000 of it) and the factor brings the rule's measure
+// (the finding's ratio) within it; of the two, the one nearer a usual
+// model's. The words of every rule's hint are here.
+struct UnitsRule {
+  double gross_above;  // the measure fails grossly beyond these
+  double gross_below;
+  double low;  // the rule's passing range
+  double high;
+  double usual;
+  bool radius;        // the radius is off, not the wavelength
+  bool measure_down;  // a factor divides the measure (else multiplies it)
+};
+
+static bool units_rule(FindingKind kind, UnitsRule* rule) {
+  switch (kind) {
+    case kFindingThick:  // 2 pi R over the wavelength
+      return *rule = UnitsRule{1, 0, 0, 0.1, 0.01, true, true}, true;
+    case kFindingRuleLong:  // the segments in wavelengths
+      return *rule = UnitsRule{1, 0, 0.001, 0.1, 0.05, false, true}, true;
+    case kFindingRuleShort:
+      return *rule = UnitsRule{HUGE_VAL, 1e-4, 0.001, 0.1, 0.05, false, false}, true;
+    case kFindingRuleFat:  // the segments in radii
+    case kFindingRuleVeryFat:
+      return *rule = UnitsRule{HUGE_VAL, 0.2, kind == kFindingRuleFat ? 8.0 : 2.0, HUGE_VAL, 50,
+                               true, false},
+             true;
+    default:
+      return false;
+  }
+}
+
+static void put_units_hint(Line& line, const Finding& f) {
+  UnitsRule rule;
+  if (f.wire.deck || !units_rule(f.kind, &rule)) return;
+  double measure = f.ratio;
+  if (!(measure > 0) || !std::isfinite(measure)) return;
+  if (!(measure > rule.gross_above) && !(measure < rule.gross_below)) return;
+  static constexpr double kFactors[2] = {1000, 25.4};
+  int best = -1;
+  double best_distance = HUGE_VAL;
+  for (int i = 0; i < 2; i++) {
+    double fixed = rule.measure_down ? measure / kFactors[i] : measure * kFactors[i];
+    if (fixed < rule.low || fixed > rule.high) continue;
+    double distance = std::fabs(std::log10(fixed / rule.usual));
+    if (distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  if (best < 0) return;
+  double factor = kFactors[best];
+  const char* description = best == 0 ? "metres" : "inches";
+  if (rule.radius) {
+    double radius = f.kind == kFindingThick ? f.value : f.value / f.ratio;
+    line_text(line, "; --radius=");
+    put_real(line, radius / factor);
+    line_text(line, " passes, as a radius in millimetres for a description in ");
+    line_text(line, description);
+    if (f.kind != kFindingThick) return;
+    // Against the wavelength the description may be what is off.
+    line_text(line, ", and so does --wavelength=");
+    put_real(line, 2 * M_PI * f.value / f.ratio * factor);
+    line_text(line, ", as for a description in millimetres");
+    return line_text(line, best == 1 ? " and a wavelength in inches" : "");
+  }
+  double wavelength = f.value / f.ratio;
+  line_text(line, "; --wavelength=");
+  if (f.kind == kFindingRuleLong) {
+    put_real(line, wavelength * factor);
+    line_text(line, " passes, as for a description in millimetres");
+    return line_text(line, best == 1 ? " and a wavelength in inches" : "");
+  }
+  put_real(line, wavelength / factor);
+  line_text(line, " passes, as for a wavelength in millimetres and a description in ");
+  line_text(line, description);
+}
+
 static void put_rule(Line& line, const Finding& f) {
   put_rule_words(line, f);
   put_cause_end(line, f);
+  if (f.kind != kFindingRuleStep) put_units_hint(line, f);
 }
 
 static void put_rule_words(Line& line, const Finding& f) {

@@ -233,6 +233,39 @@ TEST(CheckModelTest, SegmentationRules) {
                   "the thin-wire kernel loses its accuracy (the extended kernel holds down to "
                   "2)") +
            at(1, at_maximum)},
+      // A radius of one wavelength: 2 pi around, which 1/1000 brings to
+      // 0.00628 (1/25.4 to 0.247, still too thick); its segments of a
+      // quarter radius are too fat, though not grossly (under 0.2).
+      {"units: radius in millimetres", "1 1  2 0  0 0 -0.25  0 0 0.25  0", 1, 1, 1,
+       at(11, "the radius 1 is 6.28319 wavelength around, expected at most 0.1: the thin-wire "
+              "kernel wants wires much thinner than the wavelength; --radius=0.001 passes, as a "
+              "radius in millimetres for a description in metres, and so does "
+              "--wavelength=1000, as for a description in millimetres") +
+           at(22, "span 1 of wire 1: segments of 0.25 are 0.25 radii long, expected at least 2: "
+                  "too fat for either kernel, even the extended thin-wire kernel") +
+           at(1, "the maximum segment length 1 gives span 1 of wire 1 segments of 0.25, which "
+                 "are 0.25 wavelength, expected at most 0.1: too coarse for the solver's "
+                 "current, which it takes at each segment's centre; a maximum of at most 0.125 "
+                 "would pass it")},
+      // 500 / 12 = 41.6667 wavelength: a wavelength of 1000 makes it 0.0417
+      // (25.4 only 1.64). 5000 segments of 0.1 pass, which a maximum of 0.1
+      // gives (500 / 0.1 = 4999.99993 in single precision, plus 1).
+      {"units: description in millimetres", "50 1  2 0  0 0 -250  0 0 250  0", 1, 1, 1,
+       at(12, "the radius 1 is 6.28319 wavelength around, expected at most 0.1: the thin-wire "
+              "kernel wants wires much thinner than the wavelength; --radius=0.001 passes, as a "
+              "radius in millimetres for a description in metres, and so does "
+              "--wavelength=1000, as for a description in millimetres") +
+           at(1, "the maximum segment length 50 gives span 1 of wire 1 segments of 41.6667, "
+                 "which are 41.6667 wavelength, expected at most 0.1: too coarse for the "
+                 "solver's current, which it takes at each segment's centre; a maximum of at "
+                 "most 0.1 would pass it; --wavelength=1000 passes, as for a description in "
+                 "millimetres")},
+      // 0.25 of 5000 is 5e-05 wavelength; of 5 it is 0.05.
+      {"units: wavelength in millimetres", "1 1  2 0  0 0 0  0.5 0 0  0", 0, 5000, 1,
+       at(18, "span 1 of wire 1: segments of 0.25 are 5E-05 wavelength, expected at least "
+              "0.001: the solver's current expansion loses its accuracy on segments this "
+              "short; --wavelength=5 passes, as for a wavelength in millimetres and a "
+              "description in metres")},
       // Segments of 0.5, then of 0.0499999523 / 2.
       {"step", "1 1  3 0  0 0 0  1 0 0  1.05 0 0  0", 0.001, 0, 1,
        at(25, "span 2 of wire 1: segments of 0.025 follow segments of 0.5 in the span before, "
