@@ -660,6 +660,11 @@ static void put_search(Line& line, const Finding& f) {
 // record's copies that do the same, or the geometric findings like it in
 // its span (or end) or its record.
 static void put_more(Line& line, const Finding& f) {
+  if (f.cause == kCauseSpans && f.kind < kFindingRuleLong && f.more != 0) {
+    line_text(line, "; so do ");
+    put_count(line, f.more, "more span", "more spans");
+    return line_text(line, " of this wire");
+  }
   if (f.cause != kCauseSpan) return;  // said with the value that passes
   if (f.wire.deck && f.kind < kFindingNearMiss && f.more + f.more_segments != 0) {
     // A card's copies are wires; a wire's pieces are its segments.

@@ -139,6 +139,11 @@ TEST(CheckCopiesTest, FindingsOfSpansAndNumbers) {
            at(32, "span 1 of wire 2: expected two distinct vertices, found both at (0, 0, 1); "
                   "a report run writes its 2 segments with length 0; so do 2 more spans of the "
                   "copies of this record")},
+      // An explicit wire's spans of length 0 said once, at the first.
+      {"zero spans of one wire", "1 1  4 0  0 0 0  0 0 0  0 0 0  1 0 0  0", 0, 0, 1,
+       at(18, "span 1 of wire 1: expected two distinct vertices, found both at (0, 0, 0); a "
+              "report run writes its 2 segments with length 0; so do 1 more span of this "
+              "wire")},
       // 4.10 is 4.1 typed: no collapse to speak of.
       {"zero span typed alike", "1 1  2 0  4.1 0 0  4.10 0 0  0", 0, 0, 1,
        at(20, "span 1 of wire 1: expected two distinct vertices, found both at (4.1, 0, 0); a "
