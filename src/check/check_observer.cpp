@@ -37,6 +37,7 @@ void end_finding(CheckObserver& check, Line& line) { end_finding(check.said, lin
 // they gather are all read.
 static void close_causes(CheckObserver& check) {
   if (!check.model) return;
+  close_span_causes(check.model->causes, check.said);
   close_minimum_causes(check.model->causes, check.said);
   close_maximum_causes(check.model->causes, check.said);
 }
