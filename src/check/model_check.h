@@ -8,6 +8,7 @@
 #include "check/geometry_store.h"
 #include "check/neighbour_source.h"
 #include "check/reading_findings.h"
+#include "check/segment_cause.h"
 #include "record/record_state.h"
 
 struct CheckObserver;
@@ -45,6 +46,7 @@ struct ModelCheck {
   GeometryStore store;
   NeighbourSource neighbours;  // find null: the spatial index
   FindingGroup held[kRuleCount];  // a repeat record's findings of each rule
+  SegmentCauses causes;           // the rules' findings held at their cause
   bool thick_said;  // the radius against the wavelength, said once
   // What geometry_findings found, for the summary.
   bool measured;
