@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "number/fixed_text.h"
+
 static_assert(kSpoolBlock % sizeof(NodeRecord) == 0, "records fill a block exactly");
 
 // The trimetric view looks from azimuth 35 degrees (from +x toward +y) and
@@ -53,6 +55,8 @@ void svg_sink_open(SvgSink& sink, const SinkSetup& setup) {
     sink.trimetric_high[axis] = -__builtin_inf();
   }
   sink.total_length = 0;
+  sink.lone_wires = 0;
+  sink.wire_nodes = 0;
   sink.last_node.wire = 0;
   spool_create(&sink.nodes, 0, *setup.end, *setup.cap);
 }
@@ -62,6 +66,7 @@ void sink_node(SvgSink& sink, const WireCopy& copy, double x, double y, double z
   char* slot = spool_reserve(&sink.nodes);
   memcpy(slot, &record, sizeof record);
   spool_commit(&sink.nodes, sizeof record);
+  sink.wire_nodes++;
   const double value[3] = {x, y, z};
   for (int axis = 0; axis < 3; axis++) {
     if (value[axis] < sink.low[axis]) sink.low[axis] = value[axis];
@@ -96,6 +101,74 @@ static void out_format(OutStream& out, const char* format, ...) {
   if (length > 0) {
     out_write(out, text, static_cast<size_t>(length) < sizeof text ? length : sizeof text - 1);
   }
+}
+
+// The per-point texts are built in the output's block itself, with the
+// program's fixed-point text: built elsewhere and copied in, the copy
+// waited on the bytes just stored.
+constexpr size_t kPointRoom = 2 * kFixedTextMax + 128;
+
+static char* out_room(OutStream& out) {
+  if (out.used + kPointRoom > kOutBlock) out_flush(out);
+  return out.block + out.used;
+}
+
+static size_t put_bytes(char* at, const char* text, size_t length) {
+  memcpy(at, text, length);
+  return length;
+}
+
+// A picture point as "X,Y" with two decimals, at text.
+static size_t put_point(char* text, double x, double y) {
+  size_t length = fixed_text(x, 2, text);
+  text[length++] = ',';
+  return length + fixed_text(y, 2, text + length);
+}
+
+// A polyline's next point.
+static void out_point(OutStream& out, double x, double y) {
+  char* text = out_room(out);
+  text[0] = ' ';
+  out.used += 1 + put_point(text + 1, x, y);
+}
+
+// A polyline in a colour, from its first point.
+static void out_polyline_start(OutStream& out, const char* colour, double x, double y) {
+  static constexpr char kHead[] = "<polyline stroke=\"";
+  char* text = out_room(out);
+  size_t length = put_bytes(text, kHead, sizeof kHead - 1);
+  length += put_bytes(text + length, colour, 7);
+  length += put_bytes(text + length, "\" points=\"", 10);
+  out.used += length + put_point(text + length, x, y);
+}
+
+// A radius's text, for the dots of a view.
+struct DotRadius {
+  char text[kFixedTextMax];
+  size_t length;
+};
+
+static DotRadius dot_radius(double radius) {
+  DotRadius r;
+  r.length = fixed_text(radius, 2, r.text);
+  return r;
+}
+
+// A dot at a picture point in a wire's colour.
+static void out_dot(OutStream& out, double x, double y, const DotRadius& radius,
+                    const char* colour) {
+  static constexpr char kHead[] = "<circle cx=\"";
+  char* text = out_room(out);
+  size_t length = put_bytes(text, kHead, sizeof kHead - 1);
+  length += fixed_text(x, 2, text + length);
+  length += put_bytes(text + length, "\" cy=\"", 6);
+  length += fixed_text(y, 2, text + length);
+  length += put_bytes(text + length, "\" r=\"", 5);
+  length += put_bytes(text + length, radius.text, radius.length);
+  length += put_bytes(text + length, "\" fill=\"", 8);
+  length += put_bytes(text + length, colour, 7);
+  length += put_bytes(text + length, "\"/>\n", 4);
+  out.used += length;
 }
 
 constexpr double kWidth = 1200;
@@ -219,11 +292,11 @@ static void draw_lines(SvgSink& s, View view) {
     picture_point(s, view, node, &px, &py);
     if (node.wire != wire) {
       if (wire != 0) {
-        if (pending) out_format(out, " %.2f,%.2f", pending_x, pending_y);
-        out_text(out, "\"/>\n");
+        if (pending) out_point(out, pending_x, pending_y);
+        out_write(out, "\"/>\n", 4);
       }
       wire = node.wire;
-      out_format(out, "<polyline stroke=\"%s\" points=\"%.2f,%.2f", wire_colour(wire), px, py);
+      out_polyline_start(out, wire_colour(wire), px, py);
       last_x = px;
       last_y = py;
       pending = false;
@@ -235,14 +308,14 @@ static void draw_lines(SvgSink& s, View view) {
       pending_y = py;
       return;
     }
-    out_format(out, " %.2f,%.2f", px, py);
+    out_point(out, px, py);
     last_x = px;
     last_y = py;
     pending = false;
   });
   if (wire != 0) {
-    if (pending) out_format(out, " %.2f,%.2f", pending_x, pending_y);
-    out_text(out, "\"/>\n");
+    if (pending) out_point(out, pending_x, pending_y);
+    out_write(out, "\"/>\n", 4);
   }
 }
 
@@ -253,12 +326,14 @@ static void draw_dots(SvgSink& s, View view, bool all, double radius) {
   uint64_t wire = 0;
   NodeRecord first = {0, 0, 0, 0};
   uint64_t count = 0;
+  const DotRadius lone = {"3", 1};
+  const DotRadius first_radius = dot_radius(radius * 1.25);
+  const DotRadius other_radius = dot_radius(radius);
   auto flush = [&]() {
     if (wire == 0 || all || count != 1) return;
     double px, py;
     picture_point(s, view, first, &px, &py);
-    out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3\" fill=\"%s\"/>\n", px, py,
-               wire_colour(wire));
+    out_dot(out, px, py, lone, wire_colour(wire));
   };
   each_node(&s.nodes, [&](const NodeRecord& node) {
     if (node.wire != wire) {
@@ -271,8 +346,7 @@ static void draw_dots(SvgSink& s, View view, bool all, double radius) {
     if (!all) return;
     double px, py;
     picture_point(s, view, node, &px, &py);
-    out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"%s\"/>\n", px, py,
-               count == 1 ? radius * 1.25 : radius, wire_colour(wire));
+    out_dot(out, px, py, count == 1 ? first_radius : other_radius, wire_colour(wire));
   });
   flush();
 }
@@ -694,7 +768,7 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
     double spacing = mean * s.placements[v].scale;
     bool all = counts.nodes <= kMostDots && spacing >= kDotSpacing;
     double radius = std::fmin(3, spacing / 4);
-    draw_dots(s, view, all, radius);
+    if (all || s.lone_wires > 0) draw_dots(s, view, all, radius);
   }
   if (counts.nodes == 0) {
     out_format(out, "<text x=\"%.0f\" y=\"%.0f\" font-size=\"18\" fill=\"#555\" "

@@ -45,15 +45,19 @@ struct SvgSink {
   double trimetric_high[2];
   // Sum of the segments' lengths, for the mean spacing of the nodes.
   double total_length;
+  // Wires of one node, drawn as dots where the other nodes are not: without
+  // them, and without dots, the records need no reading for the dots.
+  uint64_t lone_wires;
+  uint64_t wire_nodes;  // of the wire being meshed
   NodeRecord last_node;
   Placement placements[kViews];
 };
 
 void svg_sink_open(SvgSink& sink, const SinkSetup& setup);
 
-inline void sink_wire_start(SvgSink&, const WireCopy&) {}
+inline void sink_wire_start(SvgSink& sink, const WireCopy&) { sink.wire_nodes = 0; }
 void sink_node(SvgSink& sink, const WireCopy& copy, double x, double y, double z, int16_t number);
-inline void sink_wire_end(SvgSink&, const WireCopy&) {}
+inline void sink_wire_end(SvgSink& sink, const WireCopy&) { sink.lone_wires += sink.wire_nodes == 1; }
 void sink_finish(SvgSink& sink, const MeshCounts& counts);
 void sink_close(SvgSink& sink);
 
