@@ -57,6 +57,8 @@ void svg_sink_open(SvgSink& sink, const SinkSetup& setup) {
   sink.total_length = 0;
   sink.lone_wires = 0;
   sink.wire_nodes = 0;
+  sink.start_count = 0;
+  sink.marks = nullptr;
   sink.last_node.wire = 0;
   spool_create(&sink.nodes, 0, *setup.end, *setup.cap);
 }
@@ -66,6 +68,12 @@ void sink_node(SvgSink& sink, const WireCopy& copy, double x, double y, double z
   char* slot = spool_reserve(&sink.nodes);
   memcpy(slot, &record, sizeof record);
   spool_commit(&sink.nodes, sizeof record);
+  if (sink.wire_nodes == 0 && sink.start_count < kMostMarks) {
+    double* start = sink.starts[sink.start_count++];
+    start[0] = x;
+    start[1] = y;
+    start[2] = z;
+  }
   sink.wire_nodes++;
   const double value[3] = {x, y, z};
   for (int axis = 0; axis < 3; axis++) {
@@ -736,6 +744,131 @@ static void draw_title(SvgSink& s, const MeshCounts& counts) {
   draw_key(s, counts);
 }
 
+// --- Marks ---
+
+// The marks' symbols, drawn alike in the views and the key: black, and
+// each of its own shape, so that they read on every wire's colour. A free
+// end is an open square and a near miss a dashed ring with a line across
+// the gap, so that neither looks like the joint that a polyline's corner
+// is.
+constexpr int kSymbolStart = kMarkKinds;  // a wire's first node
+
+static void draw_symbol(OutStream& out, int symbol, double x, double y) {
+  switch (symbol) {
+    case kSymbolStart:
+      out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"6\" fill=\"none\" stroke=\"#000\" "
+                 "stroke-width=\"1.5\"/>\n", x, y);
+      return;
+    case kMarkFreeEnd:
+      out_format(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"9\" height=\"9\" fill=\"none\" "
+                 "stroke=\"#000\" stroke-width=\"1.5\"/>\n", x - 4.5, y - 4.5);
+      return;
+    case kMarkNearMiss:
+      out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"10\" fill=\"none\" stroke=\"#000\" "
+                 "stroke-width=\"1.5\" stroke-dasharray=\"3,2\"/>\n", x, y);
+      return;
+    case kMarkCrossing:
+      out_format(out, "<path d=\"M%.2f,%.2f L%.2f,%.2f M%.2f,%.2f L%.2f,%.2f\" stroke=\"#000\" "
+                 "stroke-width=\"2\"/>\n", x - 6, y - 6, x + 6, y + 6, x - 6, y + 6, x + 6, y - 6);
+      return;
+    case kMarkOverlap:
+      out_format(out, "<path d=\"M%.2f,%.2f L%.2f,%.2f L%.2f,%.2f L%.2f,%.2f Z\" fill=\"none\" "
+                 "stroke=\"#000\" stroke-width=\"1.5\"/>\n", x, y - 8, x + 8, y, x, y + 8, x - 8, y);
+      return;
+    case kMarkFeed:
+      out_format(out, "<path d=\"M%.2f,%.2f L%.2f,%.2f L%.2f,%.2f Z\" fill=\"#ffd400\" "
+                 "stroke=\"#000\" stroke-width=\"1.2\"/>\n", x, y - 8, x + 7, y + 5, x - 7, y + 5);
+      return;
+  }
+}
+
+static void view_point(const SvgSink& s, View view, const double* at, double* px, double* py) {
+  NodeRecord node = {at[0], at[1], at[2], 0};
+  picture_point(s, view, node, px, py);
+}
+
+// The rings at the first nodes, then the check's marks, over the wires.
+static void draw_marks(SvgSink& s, View view) {
+  OutStream& out = *s.out;
+  out_text(out, "<g class=\"marks\">\n");
+  double px, py;
+  for (int i = 0; i < s.start_count; i++) {
+    view_point(s, view, s.starts[i], &px, &py);
+    draw_symbol(out, kSymbolStart, px, py);
+  }
+  const FindingMarks* marks = s.marks;
+  for (int kind = 0; marks != nullptr && kind < kMarkKinds; kind++) {
+    for (int i = 0; i < marks->kept[kind]; i++) {
+      const SvgMark& mark = marks->marks[kind][i];
+      view_point(s, view, mark.at, &px, &py);
+      if (kind == kMarkNearMiss) {
+        // The gap itself, and the ring about its middle.
+        double ox, oy;
+        view_point(s, view, mark.other, &ox, &oy);
+        out_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#000\" "
+                   "stroke-width=\"1\"/>\n", px, py, ox, oy);
+        px = (px + ox) / 2;
+        py = (py + oy) / 2;
+      }
+      draw_symbol(out, kind, px, py);
+    }
+  }
+  out_text(out, "</g>\n");
+}
+
+// The key to the marks, in a strip under the views: the rings always; a
+// model check's kinds each with how many it found, and how many of them
+// are not marked past each kind's cap.
+constexpr double kKeyStrip = 28;
+constexpr double kKeyFont = 13;
+
+static const char* const kMarkNames[kMarkKinds][2] = {{"free end", "free ends"},
+                                                    {"near miss", "near misses"},
+                                                    {"crossing", "crossings"},
+                                                    {"overlap", "overlaps"},
+                                                    {"feed point", "feed points"}};
+
+static void key_entry(OutStream& out, double* x, int symbol, const char* label) {
+  constexpr double kMiddle = kHeight + kKeyStrip / 2 - 2;
+  draw_symbol(out, symbol, *x + 9, kMiddle);
+  out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
+             "dominant-baseline=\"middle\">%s</text>\n", *x + 24, kMiddle, label);
+  *x += 24 + text_width(label, kKeyFont, false) + 22;
+}
+
+static void draw_mark_key(SvgSink& s, const MeshCounts& counts) {
+  OutStream& out = *s.out;
+  out_text(out, "<g class=\"key\">\n");
+  double x = kGap;
+  char label[160];
+  unsigned long long wires = counts.wires;
+  if (wires <= static_cast<unsigned long long>(kMostMarks)) {
+    snprintf(label, sizeof label, "%s", wires == 1 ? "the wire's first node" : "each wire's first node");
+  } else {
+    snprintf(label, sizeof label, "the first node of wires 1 to %d (%llu more wires)", kMostMarks,
+             wires - kMostMarks);
+  }
+  key_entry(out, &x, kSymbolStart, label);
+  const FindingMarks* marks = s.marks;
+  if (marks != nullptr && marks->checked && !marks->measured) {
+    out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
+               "dominant-baseline=\"middle\">model check: geometry not checked</text>\n",
+               x, kHeight + kKeyStrip / 2 - 2);
+  }
+  for (int kind = 0; marks != nullptr && marks->measured && kind < kMarkKinds; kind++) {
+    unsigned long long found = marks->found[kind];
+    if (kind == kMarkFeed && found == 0) continue;
+    unsigned long long unmarked = found - static_cast<unsigned long long>(marks->kept[kind]);
+    int used = snprintf(label, sizeof label, "%llu %s", found, kMarkNames[kind][found == 1 ? 0 : 1]);
+    if (unmarked > 0) {
+      snprintf(label + used, sizeof label - static_cast<size_t>(used), " (%llu more not marked)",
+               unmarked);
+    }
+    key_entry(out, &x, kind, label);
+  }
+  out_text(out, "</g>\n");
+}
+
 // Dots are drawn when there are not too many and they lie at least this
 // far apart on average (picture units).
 constexpr uint64_t kMostDots = 4000;
@@ -748,10 +881,12 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
   spool_rewind(&s.nodes);
   OutStream& out = *s.out;
   if (counts.nodes > 0) place_views(s);
+  // The key's strip below the views, where there are views.
+  double height = counts.nodes > 0 ? kHeight + kKeyStrip : kHeight;
   out_format(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
              "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n",
-             kWidth, kHeight, kWidth, kHeight);
+             kWidth, height, kWidth, height);
   out_text(out, "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
   draw_title(s, counts);
   double mean = counts.segments > 0 ? s.total_length / static_cast<double>(counts.segments) : 0;
@@ -769,7 +904,9 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
     bool all = counts.nodes <= kMostDots && spacing >= kDotSpacing;
     double radius = std::fmin(3, spacing / 4);
     if (all || s.lone_wires > 0) draw_dots(s, view, all, radius);
+    draw_marks(s, view);
   }
+  if (counts.nodes > 0) draw_mark_key(s, counts);
   if (counts.nodes == 0) {
     out_format(out, "<text x=\"%.0f\" y=\"%.0f\" font-size=\"18\" fill=\"#555\" "
                "text-anchor=\"middle\">no nodes</text>\n",

@@ -5,11 +5,13 @@
 
 #include "report/export_text.h"
 #include "report/sink.h"
+#include "report/svg_marks.h"
 
 // A picture of the mesh: the top, front and side views and a trimetric
 // one, each segment drawn in its wire's colour, the nodes as dots where they
 // are far enough apart to see, with axes, a scale bar and a title giving the
-// counts.
+// counts. Each wire's first node is ringed (the first few wires'), and a
+// key under the views explains the rings and the marks of a model check.
 //
 // One body waits in a spool: every node's coordinates and wire, as binary
 // records. The views' scale and placement depend on the bounds of the whole
@@ -49,6 +51,11 @@ struct SvgSink {
   // them, and without dots, the records need no reading for the dots.
   uint64_t lone_wires;
   uint64_t wire_nodes;  // of the wire being meshed
+  // The first nodes of the first wires, ringed in every view.
+  double starts[kMostMarks][3];
+  int start_count;
+  // A model check's marks, or null: the picture of the mesh alone.
+  const FindingMarks* marks;
   NodeRecord last_node;
   Placement placements[kViews];
 };
