@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number/digit_pairs.h"
 #include "number/integer_format.h"
 
 // Fixed-point text of a double with 0 to 3 digits after the point: the
@@ -19,6 +20,27 @@ constexpr size_t kFixedTextMax = 320;
 
 // The cold path: the C library's text for what the fast path does not take.
 size_t fixed_text_slow(double value, int decimals, char* out);
+
+// The integer part below 10000 (a picture's coordinates), without the
+// general formatter's call.
+inline size_t fixed_small_whole(uint64_t whole, char* out) {
+  if (whole < 10) {
+    out[0] = static_cast<char>('0' + whole);
+    return 1;
+  }
+  if (whole < 100) {
+    memcpy(out, kDigitPairs.text + 2 * whole, 2);
+    return 2;
+  }
+  if (whole < 1000) {
+    out[0] = static_cast<char>('0' + whole / 100);
+    memcpy(out + 1, kDigitPairs.text + 2 * (whole % 100), 2);
+    return 3;
+  }
+  memcpy(out, kDigitPairs.text + 2 * (whole / 100), 2);
+  memcpy(out + 2, kDigitPairs.text + 2 * (whole % 100), 2);
+  return 4;
+}
 
 // Writes the text of value (no terminating null) and returns its length.
 inline size_t fixed_text(double value, int decimals, char* out) {
@@ -58,9 +80,14 @@ inline size_t fixed_text(double value, int decimals, char* out) {
     whole = units / scale;
     part = units % scale;
   }
-  length += format_unsigned(whole, out + length);
+  length += whole < 10000 ? fixed_small_whole(whole, out + length)
+                          : format_unsigned(whole, out + length);
   if (decimals == 0) return length;
   out[length++] = '.';
+  if (decimals == 2) {
+    memcpy(out + length, kDigitPairs.text + 2 * part, 2);
+    return length + 2;
+  }
   for (int i = decimals - 1; i >= 0; i--) {
     out[length + static_cast<size_t>(i)] = static_cast<char>('0' + part % 10);
     part /= 10;

@@ -64,15 +64,19 @@ TEST(FixedText, HardCases) {
   EXPECT_EQ(ours(-NAN, 2), libc(-NAN, 2));
 }
 
-// Every float of [1024, 1280), half of them negated: the picture's right
-// edge, where a hundredth is about 80 float steps.
-TEST(FixedText, EveryFloatOfARange) {
-  for (uint32_t bits = test_numbers::float_bits(1024.0f); bits < test_numbers::float_bits(1280.0f);
-       bits++) {
-    float f;
-    memcpy(&f, &bits, sizeof f);
-    double v = (bits & 1) != 0 ? -static_cast<double>(f) : f;
-    ASSERT_EQ(ours(v, 2), libc(v, 2)) << v;
+// Every float of [1024, 1280), the picture's right edge, where a hundredth
+// is about 80 float steps, and of [8, 9) and [96, 104), whose integer parts
+// have one and two or three digits; half of them negated.
+TEST(FixedText, EveryFloatOfSomeRanges) {
+  const float kRanges[][2] = {{1024.0f, 1280.0f}, {8.0f, 9.0f}, {96.0f, 104.0f}};
+  for (const auto& range : kRanges) {
+    for (uint32_t bits = test_numbers::float_bits(range[0]);
+         bits < test_numbers::float_bits(range[1]); bits++) {
+      float f;
+      memcpy(&f, &bits, sizeof f);
+      double v = (bits & 1) != 0 ? -static_cast<double>(f) : f;
+      ASSERT_EQ(ours(v, 2), libc(v, 2)) << v;
+    }
   }
 }
 
