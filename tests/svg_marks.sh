@@ -120,7 +120,7 @@ for v in range(4):
         if len(views[v][kind]) != len(views[0][kind]):
             fail.append("view %d: %d %s marks, view 0 %d" % (v, len(views[v][kind]), kind, len(views[0][kind])))
     firsts = [points(p)[0] for p in lines[v * wires:(v + 1) * wires]]
-    if views[v]["ring"] != firsts[:100]:
+    if views[v]["ring"] != firsts[:12]:
         fail.append("view %d: rings %s, first points %s" % (v, views[v]["ring"][:3], firsts[:3]))
 
 # The top view's picture units from two model points of wire 1 (x right,
@@ -153,12 +153,12 @@ elif name == "plain":
         fail.append("a picture without the check's options marks %s" % top)
     same(key_texts(), ["each wire's first node"], "key")
 elif name == "copies":
-    if len(top["ring"]) != 100 or len(top["free"]) != 100:
-        fail.append("%d rings and %d free ends, the cap is 100" % (len(top["ring"]), len(top["free"])))
-    same([model(p, 0.5) for p in top["free"]], [(e, w) for w in range(50) for e in (0, 0.5)],
-         "the first 100 free ends")
-    same(key_texts(), ["the first node of wires 1 to 100 (51 more wires)",
-                       "302 free ends (202 more not marked)", "0 near misses", "0 crossings",
+    if len(top["ring"]) != 12 or len(top["free"]) != 32:
+        fail.append("%d rings and %d free ends, the caps are 12 and 32" % (len(top["ring"]), len(top["free"])))
+    same([model(p, 0.5) for p in top["free"]], [(e, w) for w in range(16) for e in (0, 0.5)],
+         "the first 32 free ends")
+    same(key_texts(), ["the first node of wires 1 to 12 (139 more wires)",
+                       "302 free ends (270 more not marked)", "0 near misses", "0 crossings",
                        "0 overlaps"], "key")
 elif name == "helix":
     if doc.getElementsByTagName("circle").length != 5:

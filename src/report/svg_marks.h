@@ -21,7 +21,9 @@ enum SvgMarkKind : uint8_t {
   kMarkKinds
 };
 
-constexpr int kMostMarks = 100;  // of each kind
+// Of each kind: enough to show where the problems are without hiding the
+// wires under them.
+constexpr int kMostMarks = 32;
 
 struct SvgMark {
   double at[3];

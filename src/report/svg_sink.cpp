@@ -68,7 +68,7 @@ void sink_node(SvgSink& sink, const WireCopy& copy, double x, double y, double z
   char* slot = spool_reserve(&sink.nodes);
   memcpy(slot, &record, sizeof record);
   spool_commit(&sink.nodes, sizeof record);
-  if (sink.wire_nodes == 0 && sink.start_count < kMostMarks) {
+  if (sink.wire_nodes == 0 && sink.start_count < kMostStarts) {
     double* start = sink.starts[sink.start_count++];
     start[0] = x;
     start[1] = y;
@@ -678,7 +678,7 @@ static size_t title_name(const char* name, double room, char* out, size_t out_ro
 
 // The key to the colours, while there are few enough wires to list: two
 // rows read left to right, wire 1 first.
-constexpr uint64_t kMostKeyed = 12;
+constexpr uint64_t kMostKeyed = kMostStarts;
 constexpr double kKeyColumn = 70;
 
 static uint64_t key_columns(uint64_t wires) { return (wires + 1) / 2; }
@@ -842,11 +842,11 @@ static void draw_mark_key(SvgSink& s, const MeshCounts& counts) {
   double x = kGap;
   char label[160];
   unsigned long long wires = counts.wires;
-  if (wires <= static_cast<unsigned long long>(kMostMarks)) {
+  if (wires <= static_cast<unsigned long long>(kMostStarts)) {
     snprintf(label, sizeof label, "%s", wires == 1 ? "the wire's first node" : "each wire's first node");
   } else {
-    snprintf(label, sizeof label, "the first node of wires 1 to %d (%llu more wires)", kMostMarks,
-             wires - kMostMarks);
+    snprintf(label, sizeof label, "the first node of wires 1 to %d (%llu more wires)", kMostStarts,
+             wires - kMostStarts);
   }
   key_entry(out, &x, kSymbolStart, label);
   const FindingMarks* marks = s.marks;

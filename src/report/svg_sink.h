@@ -24,6 +24,8 @@ struct NodeRecord {
 };
 
 enum View { kTop, kTrimetric, kFront, kSide };
+
+constexpr int kMostStarts = 12;
 constexpr int kViews = 4;
 
 struct Placement {
@@ -51,8 +53,9 @@ struct SvgSink {
   // them, and without dots, the records need no reading for the dots.
   uint64_t lone_wires;
   uint64_t wire_nodes;  // of the wire being meshed
-  // The first nodes of the first wires, ringed in every view.
-  double starts[kMostMarks][3];
+  // The first nodes of the first wires, ringed in every view: as many as
+  // the colour key names, so that each ring is told apart by its colour.
+  double starts[kMostStarts][3];
   int start_count;
   // A model check's marks, or null: the picture of the mesh alone.
   const FindingMarks* marks;
