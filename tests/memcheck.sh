@@ -17,6 +17,7 @@ inputs=("$source"/examples/grid.txt
         "$source"/tests/golden/missing_terminator_sign_then_letter/input
         "$source"/tests/golden/too_many_vertices/input)
 modes=("" --check --strict --format=vtk --format=msh "--format=nec --radius=0.01" --format=svg
+       "--format=svg --radius=0.01"
        "--format=vtk --join" "--format=msh --join")
 failed=0
 for mode in "${modes[@]}"; do

@@ -11,6 +11,7 @@
 
 void check_open(CheckObserver& check, const CheckSetup& setup, TextInput& in) {
   finding_out_init(check.said, *setup.out, setup.input_name, setup.operand);
+  check.said.marks = setup.marks;
   reading_check_init(check.reading);
   copy_summary_init(check.copies, *setup.survey, *setup.counts);
   check.model = nullptr;

@@ -47,6 +47,7 @@ struct CheckSetup {
   ModelLimits limits;  // both 0: not a model check
   RunEnd* end;
   NeighbourSource neighbours;  // the model's neighbour source; find null: its index
+  FindingMarks* marks;  // where the findings go as values instead of text; null: none
 };
 
 // The check's start, before the header is read: every part, and the

@@ -32,6 +32,7 @@ static size_t fitting_part(const char* name, size_t length, size_t most, bool en
 
 void finding_out_init(FindingOut& said, OutStream& out, const char* input_name, bool operand) {
   said.out = &out;
+  said.marks = nullptr;
   said.any_warning = false;
   said.any_error = false;
   // FILE: the operand quoted as a shell reads it, its middle cut out when
@@ -74,11 +75,16 @@ void start_finding(FindingOut& said, Line& line, InputPlace place, bool error) {
 }
 
 void end_finding(FindingOut& said, Line& line) {
+  if (said.marks != nullptr) return;
   line_end(line);
   out_write(*said.out, line.data, line.length);
 }
 
 void say_finding(FindingOut& said, const Finding& finding) {
+  if (said.marks != nullptr) {
+    said.any_warning = true;
+    return mark_finding(*said.marks, finding);
+  }
   Line line;
   start_finding(said, line, finding.place, false);
   render_finding(line, finding);

@@ -15,8 +15,14 @@
 // every count at its widest) and place take about 360 of its 1024 bytes.
 constexpr size_t kFindingNameMax = 600;
 
+// A run that draws its findings rather than saying them (the svg's marks)
+// is given each as a value, and no text is written.
+struct FindingMarks;
+void mark_finding(FindingMarks& marks, const Finding& finding);
+
 struct FindingOut {
   OutStream* out;
+  FindingMarks* marks;  // null: the findings are said
   // FILE of every finding, quoted and shortened once.
   char name[kFindingNameMax];
   size_t name_length;

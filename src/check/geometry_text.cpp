@@ -91,6 +91,15 @@ static Finding geometry_value(const GeometryStore& store, const GeometryFinding&
     copy_point(finding.point, store, f.node);
   } else {
     finding.span = store.span[f.node + 1];
+    // Where the two segments come closest, on each: a picture marks it.
+    const double* p = store.node[f.node];
+    const double* r = store.node[f.other];
+    double u, v;
+    segment_gap(p, store.node[f.node + 1], r, store.node[f.other + 1], &u, &v);
+    for (int axis = 0; axis < 3; axis++) {
+      finding.point[axis] = p[axis] + u * (store.node[f.node + 1][axis] - p[axis]);
+      finding.other_point[axis] = r[axis] + v * (store.node[f.other + 1][axis] - r[axis]);
+    }
   }
   finding.other_wire = finding_wire(store, wire_of_node(store, f.other));
   if (f.kind == kNearMiss || f.kind == kOneSided) {

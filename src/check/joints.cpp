@@ -62,6 +62,15 @@ bool mark_covered(GeometryStore& store, uint64_t s) {
   return true;
 }
 
+bool free_end(const GeometryStore& store, uint64_t w, int e) {
+  if (store.wire[w].flags & kEndJoined[e]) return false;
+  uint64_t ends[2] = {store.wire[w].first_node, wire_end_node(store, w)};
+  bool loop = taxicab(store.node[ends[0]], store.node[ends[1]]) <=
+              kJoinFactor * std::min(distance(store.node[ends[0]], store.node[ends[0] + 1]),
+                                     distance(store.node[ends[1] - 1], store.node[ends[1]]));
+  return !loop;
+}
+
 JointCounts count_joints(GeometryStore& store) {
   JointCounts counts{0, 0, 0};
   // A junction: a place of joined nodes holding a wire end, counted once
@@ -70,12 +79,9 @@ JointCounts count_joints(GeometryStore& store) {
   for (uint64_t w = 0; w < store.wires; w++) {
     const StoredWire& wire = store.wire[w];
     uint64_t ends[2] = {wire.first_node, wire_end_node(store, w)};
-    bool loop = taxicab(store.node[ends[0]], store.node[ends[1]]) <=
-                kJoinFactor * std::min(distance(store.node[ends[0]], store.node[ends[0] + 1]),
-                                       distance(store.node[ends[1] - 1], store.node[ends[1]]));
     for (int e = 0; e < 2; e++) {
       if (!(wire.flags & kEndJoined[e])) {
-        if (!loop) counts.free_ends++;
+        counts.free_ends += free_end(store, w, e);
         continue;
       }
       uint32_t r = root(store, static_cast<uint32_t>(ends[e]));

@@ -37,6 +37,11 @@ struct JointCounts {
   unsigned long long parts;      // connected parts, each wire's nodes one
 };
 
+// Whether end e (0 its first, 1 its last) of wire w is joined to nothing,
+// once every pair has been looked at: a loop's own ends meet and are not
+// free.
+bool free_end(const GeometryStore& store, uint64_t w, int e);
+
 // Once every pair has been looked at; it joins each wire's nodes, so the
 // joints are not to be asked again.
 JointCounts count_joints(GeometryStore& store);

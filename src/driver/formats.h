@@ -27,6 +27,9 @@ struct Format {
   FormatRun report;     // the run: the format written, or what stopped it
   FormatRun strict;     // --strict: refused where --check would warn
   DeckFormatRun deck;   // a deck's run (driver/deck_run.h)
+  // The model check's options (--radius, --frequency, --wavelength) make
+  // the run check the model too and show its findings in the output.
+  bool shows_check;
 };
 
 // In the order --help and the messages name them.

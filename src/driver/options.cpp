@@ -68,11 +68,13 @@ static void text_put_bytes(Text& text, const char* bytes, size_t count) {
 static void text_put(Text& text, const char* words) { text_put_bytes(text, words, strlen(words)); }
 
 // Which rows a list names.
-enum FormatFilter { kAllFormats, kRadiusFormats, kJoinFormats };
+enum FormatFilter { kAllFormats, kRadiusFormats, kJoinFormats, kCheckFormats, kRadiusOrCheck };
 
 static bool format_listed(const Format& format, FormatFilter filter) {
   return filter == kAllFormats || (filter == kRadiusFormats && format.needs_radius) ||
-         (filter == kJoinFormats && format.joins);
+         (filter == kJoinFormats && format.joins) ||
+         (filter == kCheckFormats && format.shows_check) ||
+         (filter == kRadiusOrCheck && (format.needs_radius || format.shows_check));
 }
 
 // How a list of formats reads.
@@ -162,6 +164,12 @@ size_t usage_text(char* buffer, size_t size) {
                   "moment-method solver sees it");
   put_help_entry(usage, "      --radius=R", words.data);
   text_put(usage, kUsageFrequency);
+  words.length = 0;
+  text_put(words, "with ");
+  put_format_list(words, kCheckFormats, ListStyle{"--format=", "--format=", "", " or ", nullptr});
+  text_put(words, ", --radius, --frequency or --wavelength also checks the model and marks "
+                  "its free ends, near misses, crossings and overlaps");
+  put_help_entry(usage, "", words.data);
   words.length = 0;
   put_input_list(words, "read the input as LANGUAGE: ", true);
   text_put(words, "; without it, a FILE whose name ends in ");
@@ -387,14 +395,21 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   if (format.needs_radius && options->radius == 0 && !reader.own_radius) {
     return usage_error(status, "--format=%s needs the wires' radius: --radius=R", format.name);
   }
-  if (!format.needs_radius && options->radius != 0 && !options->check) {
+  if (!format.needs_radius && !format.shows_check && options->radius != 0 && !options->check) {
     Text formats = {{0}, 0};
-    put_format_list(formats, kRadiusFormats,
+    put_format_list(formats, kRadiusOrCheck,
                     ListStyle{"--format=", "--format=", "", " and ", "--check"});
     return usage_error(status, "--radius applies only to %s", formats.data);
   }
-  if (options->wavelength != 0 && !options->check) {
-    return usage_error(status, "%s", "--frequency and --wavelength apply only to --check");
+  if (options->wavelength != 0 && !options->check && !format.shows_check) {
+    Text formats = {{0}, 0};
+    put_format_list(formats, kCheckFormats,
+                    ListStyle{"--format=", "--format=", "", " and ", "--check"});
+    return usage_error(status, "--frequency and --wavelength apply only to %s", formats.data);
+  }
+  if (reader.own_radius && options->wavelength != 0 && !options->check) {
+    return usage_error(status, "--frequency and --wavelength apply to a %s input only with "
+                               "--check", reader.name);
   }
   if (options->join && !format.joins) {
     Text formats = {{0}, 0};

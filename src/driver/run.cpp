@@ -69,14 +69,14 @@ static int report_run(Run& run) {
 // the check reads it; a strict run's survey does not measure the report.
 // The wires' radius or a wavelength makes it a model check too.
 static void start_check(Run& run, CheckObserver& check, OutStream& out, SurveySink& survey,
-                        bool measures) {
+                        bool measures, FindingMarks* marks = nullptr) {
   const char* name = run.options->input_name;
   bool operand = strcmp(name, default_run_options().input_name) != 0;
   survey_sink_open(survey, sink_setup(run), run.records.spans, measures);
   check_open(check,
              CheckSetup{&out, name, operand, &survey, &run.records.counts,
                         ModelLimits{run.options->radius, run.options->wavelength}, &run.end,
-                        run.neighbours},
+                        run.neighbours, marks},
              run.input);
   read_header(run.input, run.header, check);
   run.records.node_number = run.header.first_node;
@@ -139,6 +139,49 @@ static int check_run(Run& run) {
   return status;
 }
 
+// An svg run given the model check's options: the check runs beside the
+// picture in the same pass, and its findings are drawn as marks (values,
+// not their text) over the wires. The status is the picture's.
+static int svg_run(Run& run) {
+  const RunOptions& options = *run.options;
+  if (options.radius == 0 && options.wavelength == 0) {
+    return report_run<SvgSink, svg_sink_open>(run);
+  }
+  FindingMarks marks;
+  finding_marks_init(marks);
+  marks.checked = true;
+  SurveySink survey;
+  SvgSink sink;
+  TeeSink<SurveySink, SvgSink> tee = {&survey, &sink};
+  CheckObserver check;
+  // No finding is written: with marks, the findings' stream is not used.
+  start_check(run, check, run.out, survey, false, &marks);
+  svg_sink_open(sink, sink_setup(run));
+  sink.marks = &marks;
+  LoopEnd end = run_records(run.input, run.header, run.records, check, tee);
+  if (end.stop.kind == kStopNone) {
+    check_warned(check, end.stop);
+    if (check.model->measured) mark_free_ends(marks, check.model->store);
+    // The feed points are marked here (mark_feed) once the options hold them.
+  }
+  check_close(check);
+  Line line;
+  if (end.stop.kind != kStopNone) {
+    sink_close(tee);
+    render_stop(line, end.stop, kStopDiagnostic);
+    diagnostic_write(run.end, line);
+    return stop_status(end.stop);
+  }
+  sink_finish(tee, run.records.counts);
+  out_flush(run.out);
+  input_release(run.input);
+  sink_close(tee);
+  if (end.terminated) return kStatusComplete;
+  render_missing_terminator(line, end.stop_line, end.stop_found);
+  diagnostic_write(run.end, line);
+  return kStatusIncomplete;
+}
+
 int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   // Its blocks are left as they are: each is written before it is read.
   Run run;
@@ -177,19 +220,19 @@ static int description_run(Run& run) {
 // completion's test take it from the row.
 //
 //   name      radius  --join  limits: finite, no length 0, wires
-//   report run, strict run, a deck's run
+//   report run, strict run, a deck's run, shows the check
 const Format kFormats[] = {
     {"report", false, false, kNoLimits,
      report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>,
-     deck_report_run},
+     deck_report_run, false},
     {"vtk", false, true, {true, false, UINT64_MAX},
-     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run},
+     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run, false},
     {"msh", false, true, {true, false, UINT64_MAX},
-     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run},
+     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run, false},
     {"nec", true, false, {true, true, kNecMaxWires},
-     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run},
+     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run, false},
     {"svg", false, false, {true, false, UINT64_MAX},
-     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>, deck_svg_run},
+     svg_run, strict_run<SvgSink, svg_sink_open>, deck_svg_run, true},
 };
 const size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 

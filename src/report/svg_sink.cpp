@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "number/fixed_text.h"
+
 static_assert(kSpoolBlock % sizeof(NodeRecord) == 0, "records fill a block exactly");
 
 // The trimetric view looks from azimuth 35 degrees (from +x toward +y) and
@@ -53,6 +55,10 @@ void svg_sink_open(SvgSink& sink, const SinkSetup& setup) {
     sink.trimetric_high[axis] = -__builtin_inf();
   }
   sink.total_length = 0;
+  sink.lone_wires = 0;
+  sink.wire_nodes = 0;
+  sink.start_count = 0;
+  sink.marks = nullptr;
   sink.last_node.wire = 0;
   spool_create(&sink.nodes, 0, *setup.end, *setup.cap);
 }
@@ -62,6 +68,13 @@ void sink_node(SvgSink& sink, const WireCopy& copy, double x, double y, double z
   char* slot = spool_reserve(&sink.nodes);
   memcpy(slot, &record, sizeof record);
   spool_commit(&sink.nodes, sizeof record);
+  if (sink.wire_nodes == 0 && sink.start_count < kMostStarts) {
+    double* start = sink.starts[sink.start_count++];
+    start[0] = x;
+    start[1] = y;
+    start[2] = z;
+  }
+  sink.wire_nodes++;
   const double value[3] = {x, y, z};
   for (int axis = 0; axis < 3; axis++) {
     if (value[axis] < sink.low[axis]) sink.low[axis] = value[axis];
@@ -96,6 +109,74 @@ static void out_format(OutStream& out, const char* format, ...) {
   if (length > 0) {
     out_write(out, text, static_cast<size_t>(length) < sizeof text ? length : sizeof text - 1);
   }
+}
+
+// The per-point texts are built in the output's block itself, with the
+// program's fixed-point text: built elsewhere and copied in, the copy
+// waited on the bytes just stored.
+constexpr size_t kPointRoom = 2 * kFixedTextMax + 128;
+
+static char* out_room(OutStream& out) {
+  if (out.used + kPointRoom > kOutBlock) out_flush(out);
+  return out.block + out.used;
+}
+
+static size_t put_bytes(char* at, const char* text, size_t length) {
+  memcpy(at, text, length);
+  return length;
+}
+
+// A picture point as "X,Y" with two decimals, at text.
+static size_t put_point(char* text, double x, double y) {
+  size_t length = fixed_text(x, 2, text);
+  text[length++] = ',';
+  return length + fixed_text(y, 2, text + length);
+}
+
+// A polyline's next point.
+static void out_point(OutStream& out, double x, double y) {
+  char* text = out_room(out);
+  text[0] = ' ';
+  out.used += 1 + put_point(text + 1, x, y);
+}
+
+// A polyline in a colour, from its first point.
+static void out_polyline_start(OutStream& out, const char* colour, double x, double y) {
+  static constexpr char kHead[] = "<polyline stroke=\"";
+  char* text = out_room(out);
+  size_t length = put_bytes(text, kHead, sizeof kHead - 1);
+  length += put_bytes(text + length, colour, 7);
+  length += put_bytes(text + length, "\" points=\"", 10);
+  out.used += length + put_point(text + length, x, y);
+}
+
+// A radius's text, for the dots of a view.
+struct DotRadius {
+  char text[kFixedTextMax];
+  size_t length;
+};
+
+static DotRadius dot_radius(double radius) {
+  DotRadius r;
+  r.length = fixed_text(radius, 2, r.text);
+  return r;
+}
+
+// A dot at a picture point in a wire's colour.
+static void out_dot(OutStream& out, double x, double y, const DotRadius& radius,
+                    const char* colour) {
+  static constexpr char kHead[] = "<circle cx=\"";
+  char* text = out_room(out);
+  size_t length = put_bytes(text, kHead, sizeof kHead - 1);
+  length += fixed_text(x, 2, text + length);
+  length += put_bytes(text + length, "\" cy=\"", 6);
+  length += fixed_text(y, 2, text + length);
+  length += put_bytes(text + length, "\" r=\"", 5);
+  length += put_bytes(text + length, radius.text, radius.length);
+  length += put_bytes(text + length, "\" fill=\"", 8);
+  length += put_bytes(text + length, colour, 7);
+  length += put_bytes(text + length, "\"/>\n", 4);
+  out.used += length;
 }
 
 constexpr double kWidth = 1200;
@@ -219,11 +300,11 @@ static void draw_lines(SvgSink& s, View view) {
     picture_point(s, view, node, &px, &py);
     if (node.wire != wire) {
       if (wire != 0) {
-        if (pending) out_format(out, " %.2f,%.2f", pending_x, pending_y);
-        out_text(out, "\"/>\n");
+        if (pending) out_point(out, pending_x, pending_y);
+        out_write(out, "\"/>\n", 4);
       }
       wire = node.wire;
-      out_format(out, "<polyline stroke=\"%s\" points=\"%.2f,%.2f", wire_colour(wire), px, py);
+      out_polyline_start(out, wire_colour(wire), px, py);
       last_x = px;
       last_y = py;
       pending = false;
@@ -235,14 +316,14 @@ static void draw_lines(SvgSink& s, View view) {
       pending_y = py;
       return;
     }
-    out_format(out, " %.2f,%.2f", px, py);
+    out_point(out, px, py);
     last_x = px;
     last_y = py;
     pending = false;
   });
   if (wire != 0) {
-    if (pending) out_format(out, " %.2f,%.2f", pending_x, pending_y);
-    out_text(out, "\"/>\n");
+    if (pending) out_point(out, pending_x, pending_y);
+    out_write(out, "\"/>\n", 4);
   }
 }
 
@@ -253,12 +334,14 @@ static void draw_dots(SvgSink& s, View view, bool all, double radius) {
   uint64_t wire = 0;
   NodeRecord first = {0, 0, 0, 0};
   uint64_t count = 0;
+  const DotRadius lone = {"3", 1};
+  const DotRadius first_radius = dot_radius(radius * 1.25);
+  const DotRadius other_radius = dot_radius(radius);
   auto flush = [&]() {
     if (wire == 0 || all || count != 1) return;
     double px, py;
     picture_point(s, view, first, &px, &py);
-    out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3\" fill=\"%s\"/>\n", px, py,
-               wire_colour(wire));
+    out_dot(out, px, py, lone, wire_colour(wire));
   };
   each_node(&s.nodes, [&](const NodeRecord& node) {
     if (node.wire != wire) {
@@ -271,8 +354,7 @@ static void draw_dots(SvgSink& s, View view, bool all, double radius) {
     if (!all) return;
     double px, py;
     picture_point(s, view, node, &px, &py);
-    out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"%s\"/>\n", px, py,
-               count == 1 ? radius * 1.25 : radius, wire_colour(wire));
+    out_dot(out, px, py, count == 1 ? first_radius : other_radius, wire_colour(wire));
   });
   flush();
 }
@@ -596,7 +678,7 @@ static size_t title_name(const char* name, double room, char* out, size_t out_ro
 
 // The key to the colours, while there are few enough wires to list: two
 // rows read left to right, wire 1 first.
-constexpr uint64_t kMostKeyed = 12;
+constexpr uint64_t kMostKeyed = kMostStarts;
 constexpr double kKeyColumn = 70;
 
 static uint64_t key_columns(uint64_t wires) { return (wires + 1) / 2; }
@@ -662,6 +744,131 @@ static void draw_title(SvgSink& s, const MeshCounts& counts) {
   draw_key(s, counts);
 }
 
+// --- Marks ---
+
+// The marks' symbols, drawn alike in the views and the key: black, and
+// each of its own shape, so that they read on every wire's colour. A free
+// end is an open square and a near miss a dashed ring with a line across
+// the gap, so that neither looks like the joint that a polyline's corner
+// is.
+constexpr int kSymbolStart = kMarkKinds;  // a wire's first node
+
+static void draw_symbol(OutStream& out, int symbol, double x, double y) {
+  switch (symbol) {
+    case kSymbolStart:
+      out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"6\" fill=\"none\" stroke=\"#000\" "
+                 "stroke-width=\"1.5\"/>\n", x, y);
+      return;
+    case kMarkFreeEnd:
+      out_format(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"9\" height=\"9\" fill=\"none\" "
+                 "stroke=\"#000\" stroke-width=\"1.5\"/>\n", x - 4.5, y - 4.5);
+      return;
+    case kMarkNearMiss:
+      out_format(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"10\" fill=\"none\" stroke=\"#000\" "
+                 "stroke-width=\"1.5\" stroke-dasharray=\"3,2\"/>\n", x, y);
+      return;
+    case kMarkCrossing:
+      out_format(out, "<path d=\"M%.2f,%.2f L%.2f,%.2f M%.2f,%.2f L%.2f,%.2f\" stroke=\"#000\" "
+                 "stroke-width=\"2\"/>\n", x - 6, y - 6, x + 6, y + 6, x - 6, y + 6, x + 6, y - 6);
+      return;
+    case kMarkOverlap:
+      out_format(out, "<path d=\"M%.2f,%.2f L%.2f,%.2f L%.2f,%.2f L%.2f,%.2f Z\" fill=\"none\" "
+                 "stroke=\"#000\" stroke-width=\"1.5\"/>\n", x, y - 8, x + 8, y, x, y + 8, x - 8, y);
+      return;
+    case kMarkFeed:
+      out_format(out, "<path d=\"M%.2f,%.2f L%.2f,%.2f L%.2f,%.2f Z\" fill=\"#ffd400\" "
+                 "stroke=\"#000\" stroke-width=\"1.2\"/>\n", x, y - 8, x + 7, y + 5, x - 7, y + 5);
+      return;
+  }
+}
+
+static void view_point(const SvgSink& s, View view, const double* at, double* px, double* py) {
+  NodeRecord node = {at[0], at[1], at[2], 0};
+  picture_point(s, view, node, px, py);
+}
+
+// The rings at the first nodes, then the check's marks, over the wires.
+static void draw_marks(SvgSink& s, View view) {
+  OutStream& out = *s.out;
+  out_text(out, "<g class=\"marks\">\n");
+  double px, py;
+  for (int i = 0; i < s.start_count; i++) {
+    view_point(s, view, s.starts[i], &px, &py);
+    draw_symbol(out, kSymbolStart, px, py);
+  }
+  const FindingMarks* marks = s.marks;
+  for (int kind = 0; marks != nullptr && kind < kMarkKinds; kind++) {
+    for (int i = 0; i < marks->kept[kind]; i++) {
+      const SvgMark& mark = marks->marks[kind][i];
+      view_point(s, view, mark.at, &px, &py);
+      if (kind == kMarkNearMiss) {
+        // The gap itself, and the ring about its middle.
+        double ox, oy;
+        view_point(s, view, mark.other, &ox, &oy);
+        out_format(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#000\" "
+                   "stroke-width=\"1\"/>\n", px, py, ox, oy);
+        px = (px + ox) / 2;
+        py = (py + oy) / 2;
+      }
+      draw_symbol(out, kind, px, py);
+    }
+  }
+  out_text(out, "</g>\n");
+}
+
+// The key to the marks, in a strip under the views: the rings always; a
+// model check's kinds each with how many it found, and how many of them
+// are not marked past each kind's cap.
+constexpr double kKeyStrip = 28;
+constexpr double kKeyFont = 13;
+
+static const char* const kMarkNames[kMarkKinds][2] = {{"free end", "free ends"},
+                                                    {"near miss", "near misses"},
+                                                    {"crossing", "crossings"},
+                                                    {"overlap", "overlaps"},
+                                                    {"feed point", "feed points"}};
+
+static void key_entry(OutStream& out, double* x, int symbol, const char* label) {
+  constexpr double kMiddle = kHeight + kKeyStrip / 2 - 2;
+  draw_symbol(out, symbol, *x + 9, kMiddle);
+  out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
+             "dominant-baseline=\"middle\">%s</text>\n", *x + 24, kMiddle, label);
+  *x += 24 + text_width(label, kKeyFont, false) + 22;
+}
+
+static void draw_mark_key(SvgSink& s, const MeshCounts& counts) {
+  OutStream& out = *s.out;
+  out_text(out, "<g class=\"key\">\n");
+  double x = kGap;
+  char label[160];
+  unsigned long long wires = counts.wires;
+  if (wires <= static_cast<unsigned long long>(kMostStarts)) {
+    snprintf(label, sizeof label, "%s", wires == 1 ? "the wire's first node" : "each wire's first node");
+  } else {
+    snprintf(label, sizeof label, "the first node of wires 1 to %d (%llu more wires)", kMostStarts,
+             wires - kMostStarts);
+  }
+  key_entry(out, &x, kSymbolStart, label);
+  const FindingMarks* marks = s.marks;
+  if (marks != nullptr && marks->checked && !marks->measured) {
+    out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
+               "dominant-baseline=\"middle\">model check: geometry not checked</text>\n",
+               x, kHeight + kKeyStrip / 2 - 2);
+  }
+  for (int kind = 0; marks != nullptr && marks->measured && kind < kMarkKinds; kind++) {
+    unsigned long long found = marks->found[kind];
+    if (kind == kMarkFeed && found == 0) continue;
+    unsigned long long unmarked = found - static_cast<unsigned long long>(marks->kept[kind]);
+    int used = snprintf(label, sizeof label, "%llu %s", found, kMarkNames[kind][found == 1 ? 0 : 1]);
+    if (unmarked > 0) {
+      snprintf(label + used, sizeof label - static_cast<size_t>(used), " (%llu more not marked)",
+               unmarked);
+    }
+    key_entry(out, &x, kind, label);
+  }
+  out_text(out, "</g>\n");
+}
+
 // Dots are drawn when there are not too many and they lie at least this
 // far apart on average (picture units).
 constexpr uint64_t kMostDots = 4000;
@@ -674,10 +881,12 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
   spool_rewind(&s.nodes);
   OutStream& out = *s.out;
   if (counts.nodes > 0) place_views(s);
+  // The key's strip below the views, where there are views.
+  double height = counts.nodes > 0 ? kHeight + kKeyStrip : kHeight;
   out_format(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
              "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n",
-             kWidth, kHeight, kWidth, kHeight);
+             kWidth, height, kWidth, height);
   out_text(out, "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
   draw_title(s, counts);
   double mean = counts.segments > 0 ? s.total_length / static_cast<double>(counts.segments) : 0;
@@ -694,8 +903,10 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
     double spacing = mean * s.placements[v].scale;
     bool all = counts.nodes <= kMostDots && spacing >= kDotSpacing;
     double radius = std::fmin(3, spacing / 4);
-    draw_dots(s, view, all, radius);
+    if (all || s.lone_wires > 0) draw_dots(s, view, all, radius);
+    draw_marks(s, view);
   }
+  if (counts.nodes > 0) draw_mark_key(s, counts);
   if (counts.nodes == 0) {
     out_format(out, "<text x=\"%.0f\" y=\"%.0f\" font-size=\"18\" fill=\"#555\" "
                "text-anchor=\"middle\">no nodes</text>\n",

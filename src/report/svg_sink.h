@@ -5,11 +5,13 @@
 
 #include "report/export_text.h"
 #include "report/sink.h"
+#include "report/svg_marks.h"
 
 // A picture of the mesh: the top, front and side views and a trimetric
 // one, each segment drawn in its wire's colour, the nodes as dots where they
 // are far enough apart to see, with axes, a scale bar and a title giving the
-// counts.
+// counts. Each wire's first node is ringed (the first few wires'), and a
+// key under the views explains the rings and the marks of a model check.
 //
 // One body waits in a spool: every node's coordinates and wire, as binary
 // records. The views' scale and placement depend on the bounds of the whole
@@ -22,6 +24,8 @@ struct NodeRecord {
 };
 
 enum View { kTop, kTrimetric, kFront, kSide };
+
+constexpr int kMostStarts = 12;
 constexpr int kViews = 4;
 
 struct Placement {
@@ -45,15 +49,25 @@ struct SvgSink {
   double trimetric_high[2];
   // Sum of the segments' lengths, for the mean spacing of the nodes.
   double total_length;
+  // Wires of one node, drawn as dots where the other nodes are not: without
+  // them, and without dots, the records need no reading for the dots.
+  uint64_t lone_wires;
+  uint64_t wire_nodes;  // of the wire being meshed
+  // The first nodes of the first wires, ringed in every view: as many as
+  // the colour key names, so that each ring is told apart by its colour.
+  double starts[kMostStarts][3];
+  int start_count;
+  // A model check's marks, or null: the picture of the mesh alone.
+  const FindingMarks* marks;
   NodeRecord last_node;
   Placement placements[kViews];
 };
 
 void svg_sink_open(SvgSink& sink, const SinkSetup& setup);
 
-inline void sink_wire_start(SvgSink&, const WireCopy&) {}
+inline void sink_wire_start(SvgSink& sink, const WireCopy&) { sink.wire_nodes = 0; }
 void sink_node(SvgSink& sink, const WireCopy& copy, double x, double y, double z, int16_t number);
-inline void sink_wire_end(SvgSink&, const WireCopy&) {}
+inline void sink_wire_end(SvgSink& sink, const WireCopy&) { sink.lone_wires += sink.wire_nodes == 1; }
 void sink_finish(SvgSink& sink, const MeshCounts& counts);
 void sink_close(SvgSink& sink);
 
