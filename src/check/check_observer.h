@@ -26,9 +26,9 @@
 // The check's observer of the record loop is its parts side by side, each
 // with its own state, start and hooks: the reading (reading_findings.h),
 // the records and copies with the summary (copy_summary.h) and the model
-// (model_check.h), its segmentation rules given a radius or a wavelength. The functions below
-// have the names and the order of driver/report_observer.h and hand each
-// step to the parts that hear it.
+// (model_check.h), its segmentation rules given a radius or a wavelength.
+// The functions below have the names and the order of
+// driver/report_observer.h and hand each step to the parts that hear it.
 struct CheckObserver {
   FindingOut said;  // where the findings go (finding_line.h)
   ReadingCheck reading;
