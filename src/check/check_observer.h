@@ -88,16 +88,22 @@ inline void observe_vertex(CheckObserver& check, TextInput& in, int index, int16
 
 inline void observe_record_start(CheckObserver& check, bool repeat) {
   check.reading.repeat_record = repeat;
+  // A minimum's findings take in the copies of its wire's repeat records.
+  if (check.model && !repeat) close_minimum_causes(check.model->causes, check.said);
   copies_record_start(check.copies);
 }
 
 // After each record: findings held back to be said once for all its copies.
 inline void observe_record_end(CheckObserver& check) {
   copies_record_end(check.copies, check.said);
+  if (check.model) close_span_causes(check.model->causes, check.said);
   if (check.model) model_record_end(*check.model, check.said);
 }
 
 inline void observe_copy(CheckObserver& check, const CopyView& copy) {
+  if (!check.reading.repeat_record) {
+    reading_wire_end(check.reading, check.said, copy.count, copy.wire_number);
+  }
   copies_copy(check.copies, check.said, check.reading, copy);
   if (check.model) model_copy(*check.model, check.said, check.reading, copy);
   copies_spans(check.copies, check.said, check.reading, copy);

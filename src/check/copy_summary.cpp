@@ -53,7 +53,14 @@ void copies_record_start(CopySummary& copies) {
   copies.alike.open = false;
 }
 
+// The record's two groups said in the order of their places.
 void copies_record_end(CopySummary& copies, FindingOut& said) {
+  const InputPlace& zero = copies.zero.first.place;
+  const InputPlace& alike = copies.alike.first.place;
+  bool alike_first =
+      copies.alike.open && copies.zero.open &&
+      (alike.line < zero.line || (alike.line == zero.line && alike.column < zero.column));
+  if (alike_first) close_group(said, copies.alike);
   close_group(said, copies.zero);
   close_group(said, copies.alike);
 }
@@ -104,6 +111,41 @@ void copies_copy(CopySummary& copies, FindingOut& said, const ReadingCheck& read
   copies.next_wire++;
 }
 
+// A span's finding, held for the record: a repeat record's copies, or an
+// explicit wire's spans, said once at the first with their count.
+static void note_span_finding(FindingOut& said, FindingGroup& group, const Finding& finding,
+                              bool repeat) {
+  Finding held = finding;
+  if (!repeat) held.cause = kCauseSpans;
+  note_finding(said, group, held, true);
+}
+
+// The distance between adjacent single-precision values at value.
+static double single_spacing(double value) {
+  int exponent;
+  std::frexp(value, &exponent);
+  // Below 2^-126 the spacing is that of the subnormals.
+  return std::ldexp(1.0, exponent - 24 < -149 ? -149 : exponent - 24);
+}
+
+// A span of length 0 whose vertices were typed apart: single precision
+// made them one point, on the axis of the largest such coordinate.
+static void note_collapse(Finding& finding, const ReadingCheck& reading,
+                          const VertexTable& table, int s) {
+  const float* axes[3] = {table.x, table.y, table.z};
+  for (int axis = 0; axis < 3; axis++) {
+    double apart;
+    if (!typed_apart(reading, s - 1, s, axis, &apart)) continue;
+    double value = axes[axis][s];
+    if (finding.collapsed && !(std::fabs(value) > std::fabs(finding.value))) continue;
+    finding.collapsed = true;
+    finding.field.axis = axis;
+    finding.value = value;
+    finding.other = apart;
+    finding.ratio = single_spacing(value);
+  }
+}
+
 // The spans of the copy just meshed: the summary's segment lengths, and
 // the findings of each span.
 void copies_spans(CopySummary& copies, FindingOut& said, const ReadingCheck& reading,
@@ -125,7 +167,8 @@ void copies_spans(CopySummary& copies, FindingOut& said, const ReadingCheck& rea
       finding.point[1] = table.y[s];
       finding.point[2] = table.z[s];
       finding.divisions = span.divisions;
-      note_finding(said, copies.zero, finding, reading.repeat_record);
+      note_collapse(finding, reading, table, s);
+      note_span_finding(said, copies.zero, finding, reading.repeat_record);
     }
     if (survey.same_text_pairs[s] != 0) {
       Finding finding = make_finding(kFindingAlike, span_place(reading, s));
@@ -136,7 +179,7 @@ void copies_spans(CopySummary& copies, FindingOut& said, const ReadingCheck& rea
       finding.number = wrap16(copy.first_node + node - 1);
       finding.kept_number = wrap16(copy.first_node + node);
       finding.pairs = survey.same_text_pairs[s];
-      note_finding(said, copies.alike, finding, reading.repeat_record);
+      note_span_finding(said, copies.alike, finding, reading.repeat_record);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "check/finding.h"
 #include "check/finding_line.h"
 #include "check/reading_findings.h"
+#include "check/segment_cause.h"
 #include "check/survey_sink.h"
 #include "record/record_state.h"
 

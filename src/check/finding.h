@@ -26,6 +26,7 @@ enum FindingKind : uint8_t {
   kFindingUnreadHead,       // a record head's count that cannot be read
   kFindingLayout,           // a wire laid one vertex a line, then not
   kFindingAfterTerminator,  // text after the terminator
+  kFindingNoMinimum,        // a head's count alone on its line, its minimum read below
   // The records and copies (copy_summary.cpp).
   kFindingZeroSpan,    // a span of length 0
   kFindingAlike,       // consecutive nodes whose lines read alike
@@ -126,6 +127,23 @@ struct Finding {
   long long kept_number;
   int numbers;  // kFindingLayout: on the line (4: more than 3)
   int vertex;   // kFindingLayout: from 1, the one read from elsewhere
+  // kFindingLayout with fewer numbers: the line z was read from, the vertex
+  // as read, and whether the head alone on its line (not the wire's other
+  // vertices) showed one vertex a line. kFindingNoMinimum: number the
+  // minimum's line, kept_number the minimum read, head_basis a repeat record.
+  long z_line;
+  float read_vertex[3];
+  bool head_basis;
+  // The segmentation rules said at their cause (segment_cause.h): which,
+  // its value as read (the maximum, or the minimum divisions) and the
+  // value that would pass every span of the group (0: none found).
+  uint8_t cause;
+  double cause_value;
+  double pass;
+  // kFindingZeroSpan: its vertices were typed apart (by other, on
+  // field.axis, at value), and single precision, of spacing ratio there,
+  // made them one.
+  bool collapsed;
   // kFindingUnreadField: the value the field keeps, then the later fields
   // of its group.
   float kept[3];

@@ -2,9 +2,11 @@
 // (finding.h): where it is, what was expected there, what was found, and
 // what a report run does with it.
 
+#include <cmath>
 #include <cstring>
 
 #include "check/finding.h"
+#include "check/segment_cause.h"
 #include "mesh/vertex_table.h"
 #include "record/stop_text.h"
 
@@ -177,15 +179,37 @@ static void put_reading(Line& line, const Finding& f) {
       } else {
         line_text(line, "more than 3 numbers");
       }
-      line_text(line, " where the wire's other vertices have 3, one vertex a line; every later "
-                      "field shifts: a report run reads ");
-      line_text(line, fewer ? "z of vertex " : "this number as x of vertex ");
+      if (!fewer) {
+        line_text(line, " where the wire's other vertices have 3, one vertex a line; every "
+                        "later field shifts: a report run reads this number as x of vertex ");
+        line_integer(line, f.vertex);
+        line_text(line, " of wire ");
+        return line_integer(line, f.field.wire);
+      }
+      line_text(line, f.head_basis ? " where a vertex has 3, its record head standing alone "
+                                     "on the line above"
+                                   : " where the wire's other vertices have 3, one vertex a "
+                                     "line");
+      line_text(line, ": a coordinate of vertex ");
       line_integer(line, f.vertex);
       line_text(line, " of wire ");
       line_integer(line, f.field.wire);
-      if (fewer) line_text(line, " from the next line");
-      return;
+      line_text(line, " is likely missing; a report run reads it as ");
+      put_point(line, f.read_vertex[0], f.read_vertex[1], f.read_vertex[2]);
+      line_text(line, ", its z from line ");
+      line_integer(line, f.z_line);
+      return line_text(line, ", and every later field shifts");
     }
+    case kFindingNoMinimum:
+      line_text(line, "the record head's count stands alone on its line: a report run reads "
+                      "the minimum divisions (");
+      line_integer(line, f.kept_number);
+      line_text(line, ") from line ");
+      line_integer(line, f.number);
+      line_text(line, f.head_basis ? ", where the offset likely begins,"
+                                   : ", where vertex 1 likely begins,");
+      return line_text(line, " and every later field shifts; the minimum is likely missing "
+                             "(0 for none)");
     case kFindingAfterTerminator:
       line_text(line, "expected nothing after the terminator, found ");
       put_found(line, f.found);
@@ -228,6 +252,16 @@ static void put_copy(Line& line, const Finding& f) {
       put_span_start(line, f);
       line_text(line, "expected two distinct vertices, found both at ");
       put_point(line, f.point[0], f.point[1], f.point[2]);
+      if (f.collapsed) {
+        line_text(line, ": typed ");
+        put_real(line, f.other);
+        line_text(line, " apart on ");
+        line_text(line, f.field.axis == 0 ? "x" : f.field.axis == 1 ? "y" : "z");
+        line_text(line, ", they are one point in single precision, whose spacing at ");
+        put_real(line, f.value);
+        line_text(line, " is ");
+        put_real(line, f.ratio);
+      }
       line_text(line, "; a report run writes its ");
       line_integer(line, f.divisions);
       return line_text(line, " segments with length 0");
@@ -284,7 +318,140 @@ static void put_copy(Line& line, const Finding& f) {
   }
 }
 
+// A rule's finding at its cause: the value as read, the span it cuts.
+static void put_cause_start(Line& line, const Finding& f) {
+  if (f.cause == kCauseMaximum) {
+    line_text(line, "the maximum segment length ");
+    put_real(line, f.cause_value);
+  } else {
+    line_text(line, "the minimum divisions ");
+    line_integer(line, static_cast<long long>(f.cause_value));
+  }
+  line_text(line, " gives span ");
+  line_integer(line, f.span);
+  line_text(line, " of wire ");
+  line_integer(line, f.wire.number);
+  line_text(line, " segments of ");
+  put_real(line, f.value);
+  line_text(line, ", which");
+}
+
+// The value that would pass every span of the group, and their number.
+void put_cause_end(Line& line, const Finding& f) {
+  if (f.cause == kCauseSpan) return;
+  if (f.cause == kCauseSpans) {
+    if (f.more == 0) return;
+    line_text(line, "; so do ");
+    put_count(line, f.more, "more span", "more spans");
+    return line_text(line, " of this wire");
+  }
+  if (f.pass > 0) {
+    bool maximum = f.cause == kCauseMaximum;
+    line_text(line, maximum ? "; a maximum of " : "; a minimum of ");
+    line_text(line, maximum && f.kind != kFindingRuleLong ? "at least " : "at most ");
+    if (maximum) {
+      put_real(line, f.pass);
+    } else {
+      line_integer(line, static_cast<long long>(f.pass));
+    }
+    line_text(line, " would pass it");
+  }
+  if (f.more != 0) {
+    line_text(line, f.pass > 0 ? " and " : "; and ");
+    put_count(line, f.more, "more like it", "more like it");
+  }
+}
+
+static void put_rule_words(Line& line, const Finding& f);
+
+// A radius or wavelength off by the factor between millimetres and
+// metres, or millimetres and inches, the commonest slips: said when the
+// rule fails grossly (a wire thicker than a third of the wavelength, a
+// radius five times its segments, segments longer than the wavelength or
+// shorter than 1/10000 of it) and the factor brings the rule's measure
+// (the finding's ratio) within it; of the two, the one nearer a usual
+// model's. The words of every rule's hint are here.
+struct UnitsRule {
+  double gross_above;  // the measure fails grossly beyond these
+  double gross_below;
+  double low;  // the rule's passing range
+  double high;
+  double usual;
+  bool radius;        // the radius is off, not the wavelength
+  bool measure_down;  // a factor divides the measure (else multiplies it)
+};
+
+static bool units_rule(FindingKind kind, UnitsRule* rule) {
+  switch (kind) {
+    case kFindingThick:  // 2 pi R over the wavelength
+      return *rule = UnitsRule{1, 0, 0, 0.1, 0.01, true, true}, true;
+    case kFindingRuleLong:  // the segments in wavelengths
+      return *rule = UnitsRule{1, 0, 0.001, 0.1, 0.05, false, true}, true;
+    case kFindingRuleShort:
+      return *rule = UnitsRule{HUGE_VAL, 1e-4, 0.001, 0.1, 0.05, false, false}, true;
+    case kFindingRuleFat:  // the segments in radii
+    case kFindingRuleVeryFat:
+      return *rule = UnitsRule{HUGE_VAL, 0.2, kind == kFindingRuleFat ? 8.0 : 2.0, HUGE_VAL, 50,
+                               true, false},
+             true;
+    default:
+      return false;
+  }
+}
+
+static void put_units_hint(Line& line, const Finding& f) {
+  UnitsRule rule;
+  if (f.wire.deck || !units_rule(f.kind, &rule)) return;
+  double measure = f.ratio;
+  if (!(measure > 0) || !std::isfinite(measure)) return;
+  if (!(measure > rule.gross_above) && !(measure < rule.gross_below)) return;
+  static constexpr double kFactors[2] = {1000, 25.4};
+  int best = -1;
+  double best_distance = HUGE_VAL;
+  for (int i = 0; i < 2; i++) {
+    double fixed = rule.measure_down ? measure / kFactors[i] : measure * kFactors[i];
+    if (fixed < rule.low || fixed > rule.high) continue;
+    double distance = std::fabs(std::log10(fixed / rule.usual));
+    if (distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  if (best < 0) return;
+  double factor = kFactors[best];
+  const char* description = best == 0 ? "metres" : "inches";
+  if (rule.radius) {
+    double radius = f.kind == kFindingThick ? f.value : f.value / f.ratio;
+    line_text(line, "; --radius=");
+    put_real(line, radius / factor);
+    line_text(line, " passes, as a radius in millimetres for a description in ");
+    line_text(line, description);
+    if (f.kind != kFindingThick) return;
+    // Against the wavelength the description may be what is off.
+    line_text(line, ", and so does --wavelength=");
+    put_real(line, 2 * M_PI * f.value / f.ratio * factor);
+    line_text(line, ", as for a description in millimetres");
+    return line_text(line, best == 1 ? " and a wavelength in inches" : "");
+  }
+  double wavelength = f.value / f.ratio;
+  line_text(line, "; --wavelength=");
+  if (f.kind == kFindingRuleLong) {
+    put_real(line, wavelength * factor);
+    line_text(line, " passes, as for a description in millimetres");
+    return line_text(line, best == 1 ? " and a wavelength in inches" : "");
+  }
+  put_real(line, wavelength / factor);
+  line_text(line, " passes, as for a wavelength in millimetres and a description in ");
+  line_text(line, description);
+}
+
 static void put_rule(Line& line, const Finding& f) {
+  put_rule_words(line, f);
+  put_cause_end(line, f);
+  if (f.kind != kFindingRuleStep) put_units_hint(line, f);
+}
+
+static void put_rule_words(Line& line, const Finding& f) {
   if (f.kind == kFindingThick) {
     if (f.wire.deck) put_span_start(line, f);
     line_text(line, "the radius ");
@@ -294,9 +461,13 @@ static void put_rule(Line& line, const Finding& f) {
     return line_text(line, " wavelength around, expected at most 0.1: the thin-wire kernel "
                            "wants wires much thinner than the wavelength");
   }
-  put_span_start(line, f);
-  line_text(line, "segments of ");
-  put_real(line, f.value);
+  if (f.cause == kCauseMaximum || f.cause == kCauseMinimum) {
+    put_cause_start(line, f);
+  } else {
+    put_span_start(line, f);
+    line_text(line, "segments of ");
+    put_real(line, f.value);
+  }
   switch (f.kind) {
     case kFindingRuleLong:
     case kFindingRuleShort:
@@ -507,6 +678,12 @@ static void put_search(Line& line, const Finding& f) {
 // record's copies that do the same, or the geometric findings like it in
 // its span (or end) or its record.
 static void put_more(Line& line, const Finding& f) {
+  if (f.cause == kCauseSpans && f.kind < kFindingRuleLong && f.more != 0) {
+    line_text(line, "; so do ");
+    put_count(line, f.more, "more span", "more spans");
+    return line_text(line, " of this wire");
+  }
+  if (f.cause != kCauseSpan) return;  // said with the value that passes
   if (f.wire.deck && f.kind < kFindingNearMiss && f.more + f.more_segments != 0) {
     // A card's copies are wires; a wire's pieces are its segments.
     line_text(line, "; so do ");

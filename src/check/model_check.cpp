@@ -24,6 +24,7 @@ void model_check_open(ModelCheck& model, ModelLimits limits, RunEnd& end) {
   geometry_store_open(model.store, end);
   model.neighbours = NeighbourSource{nullptr, nullptr};
   for (FindingGroup& held : model.held) held.open = false;
+  segment_causes_init(model.causes);
   model.thick_said = false;
   model.last_count = 0;
   model.measured = false;
@@ -44,6 +45,14 @@ static void note_rule(ModelCheck& model, FindingOut& said, const ReadingCheck& r
   finding.other = other;
   if (rule == kRuleLong || rule == kRuleShort) finding.ratio = length / limits.wavelength;
   if (rule == kRuleFat || rule == kRuleVeryFat) finding.ratio = length / limits.radius;
+  static constexpr double kFactor[kRuleStep] = {kLongWavelengths, kShortWavelengths,
+                                                 kThinRadii, kExtendedRadii};
+  if (rule != kRuleStep) {
+    double scale = rule == kRuleLong || rule == kRuleShort ? limits.wavelength : limits.radius;
+    if (note_at_cause(model.causes, reading, finding, kFactor[rule] * scale, rule == kRuleLong)) {
+      return;
+    }
+  }
   note_finding(said, model.held[rule], finding, reading.repeat_record);
 }
 
@@ -68,6 +77,7 @@ void model_copy(ModelCheck& model, FindingOut& said, const ReadingCheck& reading
   bool unmoved = same_vertices(model, copy) && reading.repeat_record;
   geometry_copy_end(model.store, copy.count, CopyKind{reading.repeat_record, unmoved},
                     copy.first_node, reading.vertex_places, reading.head_place);
+  model.causes.copy = &copy;
   const ModelLimits& limits = model.limits;
   if (!segmentation_judged(limits)) return;
   if (!model.thick_said && limits.radius > 0 && limits.wavelength > 0 && copy.count > 1) {

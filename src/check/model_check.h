@@ -8,6 +8,7 @@
 #include "check/geometry_store.h"
 #include "check/neighbour_source.h"
 #include "check/reading_findings.h"
+#include "check/segment_cause.h"
 #include "mesh/vertex_table.h"
 #include "record/record_state.h"
 
@@ -47,6 +48,7 @@ struct ModelCheck {
   GeometryStore store;
   NeighbourSource neighbours;  // find null: the spatial index
   FindingGroup held[kRuleCount];  // a repeat record's findings of each rule
+  SegmentCauses causes;           // the rules' findings held at their cause
   bool thick_said;  // the radius against the wavelength, said once
   // The last copy's vertices: a repeat copy with the same ones lies where
   // the wire it repeats lies (its offset is 0, or nothing in single

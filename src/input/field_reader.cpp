@@ -158,7 +158,11 @@ template <bool kNoted>
   }
   if (!ends_field_in_block(p, end)) return false;
   *value = decimal_to_single(negative, digits, exponent - fraction);
-  if (kNoted) note->digits = digits;
+  if (kNoted) {
+    note->digits = digits;
+    note->exponent = exponent - fraction;
+    note->negative = negative;
+  }
   input_take_span(in, p);
   return true;
 }
@@ -210,7 +214,7 @@ static bool read_real(TextInput& in, float* value, FieldNote* note) {
   if (explicit_sign && (c == 'I' || c == 'N')) {
     if (c == 'I' ? !read_word(in, "INF") : !read_word(in, "NAN")) return false;
     float special = c == 'I' ? HUGE_VALF : std::nanf("");
-    if (kNoted) note->digits = 0;
+    if (kNoted) note->digits = 0, note->exponent = 0;
     *value = negative ? -special : special;
     return true;
   }
@@ -255,7 +259,11 @@ static bool read_real(TextInput& in, float* value, FieldNote* note) {
     exponent += exponent_negative ? -written : written;
   }
   *value = decimal_to_single(negative, digits, exponent);
-  if (kNoted) note->digits = digits;
+  if (kNoted) {
+    note->digits = digits;
+    note->exponent = exponent;
+    note->negative = negative;
+  }
   return true;
 }
 

@@ -30,6 +30,10 @@ struct FieldNote {
   int64_t unwrapped;
   // A real's kept digits as an integer (0 for the words INF and NAN).
   uint64_t digits;
+  // And the power of ten they are scaled by, and the sign: the value as
+  // typed, before single precision rounds it.
+  int64_t exponent;
+  bool negative;
   // Set, never cleared, when a real drops a non-zero digit past the 18th: a
   // caller that wants to know clears it before the field.
   bool dropped_digits;

@@ -92,8 +92,34 @@ TEST(CheckReadingTest, FindingsOfTheReadingRules) {
       {"one vertex a line, then two numbers", "1 1\n4 0\n0 0 0\n1 0 0\n2 0\n3 0 0\n0\n0", 0, 0,
        1,
        "<stdin>:5:1: warning: line 5 has 2 numbers where the wire's other vertices have 3, one "
-       "vertex a line; every later field shifts: a report run reads z of vertex 3 of wire 1 "
-       "from the next line\n"},
+       "vertex a line: a coordinate of vertex 3 of wire 1 is likely missing; a report run "
+       "reads it as (2, 0, 3), its z from line 6, and every later field shifts\n"},
+      // A dipole's last vertex short: its z is the terminator's first 0,
+      // which nothing else would say.
+      {"two-vertex wire, last vertex short", "1 1\n2 0\n0 0 -0.5\n0 0.5\n0 0\n", 0, 0, 1,
+       "<stdin>:4:1: warning: line 4 has 2 numbers where the wire's other vertices have 3, one "
+       "vertex a line: a coordinate of vertex 2 of wire 1 is likely missing; a report run "
+       "reads it as (0, 0.5, 0), its z from line 5, and every later field shifts\n"},
+      {"first vertex short under a head alone on its line", "1 1\n2 0\n0 -0.5\n0 0 0.5\n0 0\n",
+       0, 0, 1,
+       "<stdin>:3:1: warning: line 3 has 2 numbers where a vertex has 3, its record head "
+       "standing alone on the line above: a coordinate of vertex 1 of wire 1 is likely "
+       "missing; a report run reads it as (0, -0.5, 0), its z from line 4, and every later "
+       "field shifts\n"},
+      // The minimum taken from vertex 1's line: vertex 1 is (0, 0, 1),
+      // vertex 2 (0, 0, 0), then the terminator.
+      {"head without its minimum", "1 1\n2\n0 0 0\n1 0 0\n0 0\n", 0, 0, 1,
+       "<stdin>:2:1: warning: the record head's count stands alone on its line: a report run "
+       "reads the minimum divisions (0) from line 3, where vertex 1 likely begins, and every "
+       "later field shifts; the minimum is likely missing (0 for none)\n"},
+      {"repeat head without its minimum", "1 1\n2 0\n0 0 0\n1 0 0\n-1\n0 1 0\n0 0\n", 0, 0,
+       1,
+       "<stdin>:5:1: warning: the record head's count stands alone on its line: a report run "
+       "reads the minimum divisions (0) from line 6, where the offset likely begins, and every "
+       "later field shifts; the minimum is likely missing (0 for none)\n"},
+      // Lines that hold no vertex each are no typo.
+      {"wire wrapped across lines", "1 1\n2 0 0 0\n0 1 0 0\n0", 0, 0, 0, ""},
+      {"count and minimum on lines of their own", "1 1\n2\n0\n0 0 0\n1 0 0\n0", 0, 0, 0, ""},
   };
   for (const CheckCase& c : cases) expect_findings(c);
 }
@@ -113,6 +139,21 @@ TEST(CheckCopiesTest, FindingsOfSpansAndNumbers) {
            at(32, "span 1 of wire 2: expected two distinct vertices, found both at (0, 0, 1); "
                   "a report run writes its 2 segments with length 0; so do 2 more spans of the "
                   "copies of this record")},
+      // An explicit wire's spans of length 0 said once, at the first.
+      {"zero spans of one wire", "1 1  4 0  0 0 0  0 0 0  0 0 0  1 0 0  0", 0, 0, 1,
+       at(18, "span 1 of wire 1: expected two distinct vertices, found both at (0, 0, 0); a "
+              "report run writes its 2 segments with length 0; so do 1 more span of this "
+              "wire")},
+      // 4.10 is 4.1 typed: no collapse to speak of.
+      {"zero span typed alike", "1 1  2 0  4.1 0 0  4.10 0 0  0", 0, 0, 1,
+       at(20, "span 1 of wire 1: expected two distinct vertices, found both at (4.1, 0, 0); a "
+              "report run writes its 2 segments with length 0")},
+      // The copy's shift: 0.1 + 4.1e6 rounds to 4100000, as 0 + 4.1e6 does,
+      // single precision's values there being 2^21 * 2^-23 = 0.25 apart.
+      {"collapse in a copy", "1 1  2 0  0 0 0  0.1 0 0  -1 0  4.1e6 0 0  0", 0, 0, 1,
+       at(27, "span 1 of wire 2: expected two distinct vertices, found both at (4.1E+06, 0, "
+              "0): typed 0.1 apart on x, they are one point in single precision, whose spacing "
+              "at 4.1E+06 is 0.25; a report run writes its 2 segments with length 0")},
       // 100000.1 is 100000.1015625 in single precision: two segments,
       // three nodes that all read 100000.
       {"nodes alike", "1 1  2 0  100000 0 0  100000.1 0 0  0", 0, 0, 1,
@@ -165,23 +206,74 @@ TEST(CheckCopiesTest, Summary) {
 // The model's segmentation rules, each said once a span, and once a
 // repeat record with how many more spans break it.
 TEST(CheckModelTest, SegmentationRules) {
-  const std::string too_coarse =
-      "segments of 0.5 are 0.5 wavelength, expected at most 0.1: too coarse for the solver's "
-      "current, which it takes at each segment's centre";
+  const std::string too_short =
+      "expected at least 0.001: the solver's current expansion loses its accuracy on segments "
+      "this short";
+  // A span of 1 wants 10 divisions for 0.1 wavelength: a maximum of at
+  // most 1 / 8 gives them (1 / 0.125 = 8, plus 1, made even).
+  const std::string at_maximum =
+      "the maximum segment length 1 gives span 1 of wire 1 segments of 0.5, which are 0.5 "
+      "wavelength, expected at most 0.1: too coarse for the solver's current, which it takes "
+      "at each segment's centre; a maximum of at most 0.125 would pass it";
   const CheckCase cases[] = {
-      {"long", "1 1  2 0  0 0 0  1 0 0  0", 0, 1, 1, at(18, "span 1 of wire 1: " + too_coarse)},
+      {"long", "1 1  2 0  0 0 0  1 0 0  0", 0, 1, 1, at(1, at_maximum)},
       {"long in copies", "1 1  2 0  0 0 0  1 0 0  -2 0  0 5 0  0", 0, 1, 1,
-       at(18, "span 1 of wire 1: " + too_coarse) +
-           at(25, "span 1 of wire 2: " + too_coarse +
-                      "; so do 1 more span of the copies of this record")},
-      // 2 pi 0.1 / 1 is 0.628319 wavelength around, said before the spans.
+       at(1, at_maximum + " and 2 more like it")},
+      // At 0.08 a span of 1 holds at most 12 divisions (1 / 0.08 = 12.5).
+      {"short from the minimum", "1 1  2 40  0 0 0  1 0 0  -1 0  0 1 0  0", 0, 80, 1,
+       at(8, "the minimum divisions 40 gives span 1 of wire 1 segments of 0.025, which are "
+             "0.0003125 wavelength, " + too_short + "; a minimum of at most 12 would pass it "
+             "and 1 more like it")},
+      // 0.01 gives 102; above 1 / 12 (0.0834: 1 / 0.0834 = 11.99) gives 12.
+      {"short from the maximum", "0.01 1  2 0  0 0 0  1 0 0  0", 0, 80, 1,
+       at(1, "the maximum segment length 0.01 gives span 1 of wire 1 segments of 0.00980392, "
+             "which are 0.000122549 wavelength, " + too_short +
+                 "; a maximum of at least 0.0834 would pass it")},
+      // Two segments of 0.05 are already too short: the span is the cause.
+      {"short whatever the maximum", "1 1  2 0  0 0 0  0.1 0 0  0", 0, 80, 1,
+       at(18, "span 1 of wire 1: segments of 0.05 are 0.000625 wavelength, " + too_short)},
+      // 2 pi 0.1 / 1 is 0.628319 wavelength around, said before the spans;
+      // two segments of 0.5 are under 8 radii whatever the maximum.
       {"thick and fat", "1 1  2 0  0 0 0  1 0 0  0", 0.1, 1, 1,
        at(11, "the radius 0.1 is 0.628319 wavelength around, expected at most 0.1: the "
               "thin-wire kernel wants wires much thinner than the wavelength") +
-           at(18, "span 1 of wire 1: " + too_coarse) +
            at(18, "span 1 of wire 1: segments of 0.5 are 5 radii long, expected at least 8: "
                   "the thin-wire kernel loses its accuracy (the extended kernel holds down to "
-                  "2)")},
+                  "2)") +
+           at(1, at_maximum)},
+      // A radius of one wavelength: 2 pi around, which 1/1000 brings to
+      // 0.00628 (1/25.4 to 0.247, still too thick); its segments of a
+      // quarter radius are too fat, though not grossly (under 0.2).
+      {"units: radius in millimetres", "1 1  2 0  0 0 -0.25  0 0 0.25  0", 1, 1, 1,
+       at(11, "the radius 1 is 6.28319 wavelength around, expected at most 0.1: the thin-wire "
+              "kernel wants wires much thinner than the wavelength; --radius=0.001 passes, as a "
+              "radius in millimetres for a description in metres, and so does "
+              "--wavelength=1000, as for a description in millimetres") +
+           at(22, "span 1 of wire 1: segments of 0.25 are 0.25 radii long, expected at least 2: "
+                  "too fat for either kernel, even the extended thin-wire kernel") +
+           at(1, "the maximum segment length 1 gives span 1 of wire 1 segments of 0.25, which "
+                 "are 0.25 wavelength, expected at most 0.1: too coarse for the solver's "
+                 "current, which it takes at each segment's centre; a maximum of at most 0.125 "
+                 "would pass it")},
+      // 500 / 12 = 41.6667 wavelength: a wavelength of 1000 makes it 0.0417
+      // (25.4 only 1.64). 5000 segments of 0.1 pass, which a maximum of 0.1
+      // gives (500 / 0.1 = 4999.99993 in single precision, plus 1).
+      {"units: description in millimetres", "50 1  2 0  0 0 -250  0 0 250  0", 1, 1, 1,
+       at(12, "the radius 1 is 6.28319 wavelength around, expected at most 0.1: the thin-wire "
+              "kernel wants wires much thinner than the wavelength; --radius=0.001 passes, as a "
+              "radius in millimetres for a description in metres, and so does "
+              "--wavelength=1000, as for a description in millimetres") +
+           at(1, "the maximum segment length 50 gives span 1 of wire 1 segments of 41.6667, "
+                 "which are 41.6667 wavelength, expected at most 0.1: too coarse for the "
+                 "solver's current, which it takes at each segment's centre; a maximum of at "
+                 "most 0.1 would pass it; --wavelength=1000 passes, as for a description in "
+                 "millimetres")},
+      // 0.25 of 5000 is 5e-05 wavelength; of 5 it is 0.05.
+      {"units: wavelength in millimetres", "1 1  2 0  0 0 0  0.5 0 0  0", 0, 5000, 1,
+       at(18, "span 1 of wire 1: segments of 0.25 are 5E-05 wavelength, expected at least "
+              "0.001: the solver's current expansion loses its accuracy on segments this "
+              "short; --wavelength=5 passes, as for a wavelength in millimetres and a "
+              "description in metres")},
       // Segments of 0.5, then of 0.0499999523 / 2.
       {"step", "1 1  3 0  0 0 0  1 0 0  1.05 0 0  0", 0.001, 0, 1,
        at(25, "span 2 of wire 1: segments of 0.025 follow segments of 0.5 in the span before, "
