@@ -28,6 +28,9 @@ corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 
 # The descriptions are shared out among as many jobs as there are cores
 # (CROSS_COMPARE_JOBS), each with its own scratch files and counts.
+# CROSS_COMPARE_CHECK=no leaves out the --check runs, against a build
+# whose check says less (one before a plain check judged the geometry).
+check_runs=${CROSS_COMPARE_CHECK:-yes}
 jobs=${CROSS_COMPARE_JOBS:-$(nproc 2>/dev/null || echo 1)}
 [ "$jobs" -ge 1 ] 2>/dev/null || jobs=1
 other=("$@")
@@ -67,7 +70,7 @@ compare_share() {
     [ "$status1" -ne 0 ] && nonzero=$((nonzero + 1))
     compared=$((compared + 1))
     if [ $(((place + 1) % 10)) -eq 0 ]; then
-      compare_run "$input" --check
+      [ "$check_runs" = no ] || compare_run "$input" --check
       for format in vtk msh svg; do compare_run "$input" --format=$format; done
       compare_run "$input" --format=nec --radius=0.01
     fi

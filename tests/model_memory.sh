@@ -20,15 +20,21 @@ case $out in
   *) echo "a 12-segment model under ulimit -v 900000:"; echo "$out"; status=1 ;;
 esac
 
-# 20000 pairs of wires, each pair a near miss of 0.01: 20000 findings.
+# 20000 pairs of wires, each pair a near miss of 0.01: 20000 findings,
+# found by a plain check too, which needs no radius for them.
 awk 'BEGIN { print "0.6 1"
              for (i = 0; i < 20000; i++) {
                printf "2 0 0 %d 0 1 %d 0\n2 0 1.01 %d 0 2 %d 0\n", 2 * i, 2 * i, 2 * i, 2 * i
              }
              print 0 }' >"$work/near.txt"
-whole=0 partial=0 skipped=0
-for limit in 11000 12000 13000 14000 15000 16000 18000 400000; do
-  out=$( (ulimit -v $limit && "$wiremesh" --check --radius=0.0001 "$work/near.txt") 2>&1)
+whole=0 partial=0 skipped=0 plain_whole=0
+for run in "11000 --radius=0.0001" "12000 --radius=0.0001" "13000 --radius=0.0001" \
+           "14000 --radius=0.0001" "15000 --radius=0.0001" "16000 --radius=0.0001" \
+           "18000 --radius=0.0001" "400000 --radius=0.0001" "12000" "14000" "16000" "400000"; do
+  set -- $run
+  limit=$1
+  shift
+  out=$( (ulimit -v $limit && "$wiremesh" --check "$@" "$work/near.txt") 2>&1)
   said=$(printf '%s\n' "$out" | grep -c 'expected a joint or a clear gap')
   left=$(printf '%s\n' "$out" | sed -n 's/.*are not all said: \([0-9]*\) finding.*/\1/p')
   if printf '%s\n' "$out" | grep -q 'geometry is not checked: the memory for it was refused'; then
@@ -37,8 +43,9 @@ for limit in 11000 12000 13000 14000 15000 16000 18000 400000; do
     partial=$((partial + 1))
   elif [ -z "$left" ] && [ "$said" -eq 20000 ]; then
     whole=$((whole + 1))
+    [ $# -eq 0 ] && plain_whole=$((plain_whole + 1))
   elif printf '%s\n' "$out" | grep -q 'summary: model'; then
-    echo "under ulimit -v $limit: $said near misses said, ${left:-none} said to be left out"
+    echo "under ulimit -v $limit ${*:-(plain)}: $said near misses said, ${left:-none} said to be left out"
     status=1
   else
     # The limit left too little for the run itself: not the check's to say.
@@ -46,5 +53,6 @@ for limit in 11000 12000 13000 14000 15000 16000 18000 400000; do
   fi
 done
 echo "limits: $whole said whole, $partial with the findings left out counted, $skipped not checked"
-[ $whole -ge 1 ] || { echo "no limit let the whole model be checked"; status=1; }
+[ $((whole - plain_whole)) -ge 1 ] || { echo "no limit let the whole model be checked"; status=1; }
+[ $plain_whole -ge 1 ] || { echo "no limit let a plain check say the whole model"; status=1; }
 exit $status

@@ -34,8 +34,8 @@ for name in "${names[@]}"; do
   printf '%s' "$description" >"$dir/$name"
   out=$(cd "$dir" && "$bin" --check "$name")
   lines=$(printf '%s\n' "$out" | wc -l)
-  # Two findings and four summary lines.
-  [ "$lines" -eq 6 ] || fail "$(printf %q "$name"): $lines lines of output, expected 6"
+  # Two findings and six summary lines.
+  [ "$lines" -eq 8 ] || fail "$(printf %q "$name"): $lines lines of output, expected 8"
   first=${out%%$'\n'*}
   prefix=${first%%:4:1: warning: span 1 of wire 1:*}
   [ "$prefix" != "$first" ] || { fail "$(printf %q "$name"): no place in: $first"; continue; }

@@ -212,7 +212,12 @@ one_sided_tables=0
 for model in "$work"/models/*.txt; do
   models=$((models + 1))
   name=$(basename "$model")
-  "$wiremesh" --check --radius=0.0001 --frequency=30 "$model" >"$work/check" 2>&1
+  # Every other model by a plain check: the joints need no radius.
+  if [ $((models % 2)) -eq 0 ]; then
+    "$wiremesh" --check "$model" >"$work/check" 2>&1
+  else
+    "$wiremesh" --check --radius=0.0001 --frequency=30 "$model" >"$work/check" 2>&1
+  fi
   status=$?
   if [ $status -gt 1 ]; then echo "$name: check status $status"; cat "$work/check"; fail=1; continue; fi
   if ! "$wiremesh" --format=nec --radius=0.0001 "$model" >"$work/deck.nec"; then
@@ -288,6 +293,16 @@ for model in "$work"/models/*.txt; do
     function end_of(n,   a) { split(n, a, SUBSEP); return a[2] == 0 ? 0 : a[2] == nseg[a[1]] ? 1 : -1 }
     function tag_of(n,   a) { split(n, a, SUBSEP); return a[1] }
     function find(x) { while (parent[x] != x) x = parent[x]; return x }
+    # The place of node n: its joined nodes, or n alone; and the first of
+    # a place in the order of the description (wires, then nodes).
+    function place(n) { return (n in parent) ? find(n) : n }
+    function order(n,   a) { split(n, a, SUBSEP); return a[1] * 1000000 + a[2] }
+    function first_of(p,   n, best) {
+      if (!(p in parent)) return order(p)
+      best = -1
+      for (n in parent) if (find(n) == p && (best < 0 || order(n) < best)) best = order(n)
+      return best
+    }
     function unite(a, b) { a = find(a); b = find(b); if (a != b) parent[a] = b }
     function taxicab(s, e, t, f,   k, d, v) {
       d = 0
@@ -371,8 +386,15 @@ for model in "$work"/models/*.txt; do
       # later wire first) that nec2c joins from one side only, said once.
       # Near misses: a wire end and a node of another wire that nec2c
       # leaves apart, at most 0.1 of the shorter segment away (the reach
-      # of the check), said at the node of the later wire if that is an
-      # end. Ends between nodes: not joined to that wire.
+      # of the check); one is said for each two places (nodes nec2c joins
+      # together) that nearly meet, at an end of the place where fewer
+      # wire ends meet, between equals at the later of the two (and nodes
+      # of one place, joined through others, once). Ends between nodes: not
+      # joined to that wire.
+      for (i = 1; i <= ntags; i++) {
+        w = tags[i]
+        ends_at[place(w SUBSEP 0)]++; ends_at[place(w SUBSEP nseg[w])]++
+      }
       for (s = 1; s <= segs; s++) for (t = s + 1; t <= segs; t++) {
         if (!((s, t) in pair)) continue
         short = len[s] < len[t] ? len[s] : len[t]
@@ -385,8 +407,10 @@ for model in "$work"/models/*.txt; do
             continue
           }
           if (taxicab(s, e, t, f) > 0.1 * short) continue
-          if (end_of(m) >= 0) near_at[m, n] = 1
-          else if (end_of(n) >= 0) near_at[n, m] = 1
+          if (end_of(m) < 0 && end_of(n) < 0) continue
+          near_at[m, n] = near_at[n, m] = 1
+          pm = place(m); pn = place(n)
+          near_places[pm < pn ? pm SUBSEP pn : pn SUBSEP pm] = 1
         }
       }
       said_one_sided = said_near = 0
@@ -403,8 +427,14 @@ for model in "$work"/models/*.txt; do
           a = wire_end(line)
           b = node_at(line, "from the node at (", ") of wire ")
           if (!((a, b) in near_at)) bad("not a near miss to nec2c: " line)
+          pa = place(a); pb = place(b)
+          # (Two nodes of one place, joined through others, are one.)
+          if (pa != pb && !(ends_at[pb] == 0 || ends_at[pa] < ends_at[pb] ||
+                (ends_at[pa] == ends_at[pb] && first_of(pa) > first_of(pb)))) {
+            bad("said at the place that stayed: " line)
+          }
           said_near += 1 + more
-        } else if (line ~ /between its nodes: /) {
+        } else if (line ~ /between its nodes[ :]/) {
           a = wire_end(line)
           w = substr(line, index(line, "from the axis of span ")); w = substr(w, index(w, " of wire ") + 9) + 0
           k = split(link[a], to, " ")
@@ -413,10 +443,10 @@ for model in "$work"/models/*.txt; do
       }
       n = 0; for (k in one_sided_at) n++
       if (n != said_one_sided) bad(said_one_sided " one-sided joins said, nec2c has " n)
-      n = 0; for (k in near_at) n++
+      n = 0; for (k in near_places) n++
       if (n != said_near) bad(said_near " near misses said, nec2c leaves " n " apart within reach")
       between = 0
-      for (i = 1; i <= lines; i++) if (check[i] ~ /between its nodes: /) between++
+      for (i = 1; i <= lines; i++) if (check[i] ~ /between its nodes[ :]/) between++
       print junctions + 0, free_ends + 0, parts + 0, said_one_sided, said_near, between, self + 0, inner + 0 >>tally
       exit wrong
     }

@@ -14,13 +14,11 @@ void check_open(CheckObserver& check, const CheckSetup& setup, TextInput& in) {
   check.said.marks = setup.marks;
   reading_check_init(check.reading);
   copy_summary_init(check.copies, *setup.survey, *setup.counts);
-  check.model = nullptr;
-  if (setup.limits.radius > 0 || setup.limits.wavelength > 0) {
-    check.model = &check.model_state;
-    model_check_open(check.model_state, setup.limits, *setup.end);
-    check.model_state.neighbours = setup.neighbours;
-    setup.survey->geometry = &check.model_state.store;
-  }
+  // Every check is a model check: the geometry needs no option.
+  check.model = &check.model_state;
+  model_check_open(check.model_state, setup.limits, *setup.end);
+  check.model_state.neighbours = setup.neighbours;
+  setup.survey->geometry = &check.model_state.store;
   reading_input_start(check.said, in);
 }
 

@@ -25,16 +25,16 @@
 //
 // The check's observer of the record loop is its parts side by side, each
 // with its own state, start and hooks: the reading (reading_findings.h),
-// the records and copies with the summary (copy_summary.h) and, given a
-// radius or a wavelength, the model (model_check.h). The functions below
-// have the names and the order of driver/report_observer.h and hand each
-// step to the parts that hear it.
+// the records and copies with the summary (copy_summary.h) and the model
+// (model_check.h), its segmentation rules given a radius or a wavelength.
+// The functions below have the names and the order of
+// driver/report_observer.h and hand each step to the parts that hear it.
 struct CheckObserver {
   FindingOut said;  // where the findings go (finding_line.h)
   ReadingCheck reading;
   CopySummary copies;
-  ModelCheck* model;  // a model check's, or null
-  ModelCheck model_state;  // what model points to in a model check
+  ModelCheck* model;  // the model's part: model_state
+  ModelCheck model_state;
 };
 
 // What a check run is given.
@@ -44,7 +44,7 @@ struct CheckSetup {
   bool operand;            // input_name is the user's FILE, not standard input's name
   SurveySink* survey;      // the run's sink, opened
   const MeshCounts* counts;
-  ModelLimits limits;  // both 0: not a model check
+  ModelLimits limits;  // both 0: the geometry alone
   RunEnd* end;
   NeighbourSource neighbours;  // the model's neighbour source; find null: its index
   FindingMarks* marks;  // where the findings go as values instead of text; null: none

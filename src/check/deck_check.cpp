@@ -369,7 +369,7 @@ int deck_check_finish(DeckCheck& check) {
     join_as_solver(check);
   }
   bool searched = check.wire_count > 0 &&
-                  search_geometry(check.said, check.store, radius, check.setup.neighbours,
+                  search_geometry(check.said, check.store, radius, true, check.setup.neighbours,
                                   *check.setup.end, place);
   if (searched) {
     deck_ground_rules(check);

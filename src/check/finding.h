@@ -117,10 +117,13 @@ struct Finding {
   double other_point[3];  // the other wire's node
   // kFindingWrapped, kFindingRepeatMinimum: the integer as read (+-kIntFieldCap:
   // a magnitude of 2^32 or more); the wraps: the number past 32767;
-  // kFindingLayout: the line; kFindingAlike: the first node.
+  // kFindingLayout: the line; kFindingAlike: the first node;
+  // kFindingDuplicate: 1 for a repeat copy its offset did not move.
   long long number;
   // kFindingWrapped: the 16 bits kept; the wraps: the number a report run
-  // gives instead; kFindingAlike: the second node.
+  // gives instead; kFindingAlike: the second node; kFindingOnSegment: the
+  // nearest node's number (other_point: where it is); kFindingDuplicate: 1
+  // when it lies on more wires than other_wire.
   long long kept_number;
   int numbers;  // kFindingLayout: on the line (4: more than 3)
   int vertex;   // kFindingLayout: from 1, the one read from elsewhere

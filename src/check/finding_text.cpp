@@ -555,8 +555,16 @@ static void put_geometry(Line& line, const Finding& f) {
       put_real(line, f.value);
       line_text(line, " from the axis of ");
       put_span(line, f.other_span, f.other_wire);
-      return line_text(line, " between its nodes: the solver joins wires only where segment "
-                             "ends meet, so this end stays free");
+      line_text(line, " between its nodes");
+      if (!f.wire.deck) {
+        line_text(line, " (the nearest is node ");
+        line_integer(line, f.kept_number);
+        line_text(line, " at ");
+        put_point(line, f.other_point[0], f.other_point[1], f.other_point[2]);
+        line_text(line, ")");
+      }
+      return line_text(line, ": the solver joins wires only where segment ends meet, so this "
+                             "end stays free");
     case kFindingCrossing:
       put_span(line, f.span, f.wire);
       line_text(line, " crosses or touches ");
@@ -571,16 +579,26 @@ static void put_geometry(Line& line, const Finding& f) {
                              "and its results are not to be trusted");
     case kFindingDuplicate:
       put_wire(line, f.wire);
-      line_text(line, f.wire.deck && f.wire.first_segment != f.wire.last_segment ? " lie on "
-                                                                                 : " lies on ");
-      put_wire(line, f.other_wire);
       if (f.wire.deck) {
+        line_text(line, f.wire.first_segment != f.wire.last_segment ? " lie on " : " lies on ");
+        put_wire(line, f.other_wire);
         return line_text(line, " all along (as a copy that neither moves nor turns makes "
                                "it): a duplicated wire, the solver's results are not to be "
                                "trusted");
       }
-      return line_text(line, " all along (as a repeat offset of 0 makes it): a duplicated "
-                             "wire, the solver's results are not to be trusted");
+      // Its segments may lie on several wires, none of them all along.
+      if (f.kept_number != 0) {
+        line_text(line, " lies all along on earlier wires, ");
+        put_wire(line, f.other_wire);
+        line_text(line, " the first");
+      } else {
+        line_text(line, " lies on ");
+        put_wire(line, f.other_wire);
+        line_text(line, " all along");
+      }
+      if (f.number != 0) line_text(line, " (as a repeat offset of 0 makes it)");
+      return line_text(line, ": a duplicated wire, the solver's results are not to be "
+                             "trusted");
     case kFindingSurface:
       put_span(line, f.span, f.wire);
       line_text(line, " passes within ");

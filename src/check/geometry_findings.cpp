@@ -24,6 +24,7 @@
 #include "check/finding_line.h"
 #include "check/geometry_finding.h"
 #include "check/geometry_finding_list.h"
+#include "check/geometry_near_misses.h"
 #include "check/joints.h"
 #include "check/model_check.h"
 #include "check/pair_rules.h"
@@ -97,6 +98,7 @@ static void cover(GeometryStore& store, uint64_t wt, uint64_t t, uint64_t s) {
   StoredWire& wire = store.wire[wt];
   if (mark_covered(store, t)) wire.overlaps++;
   if (s < wire.cover) wire.cover = static_cast<uint32_t>(s);
+  if (s > wire.cover_last) wire.cover_last = static_cast<uint32_t>(s);
 }
 
 // Segment s (of wire ws, length ls) against neighbour t, in the order the
@@ -172,8 +174,9 @@ static void search_wire(Search& search, const NeighbourSource& source, const Spa
 
 // A wire every segment of which lies on an earlier wire's is said as a
 // duplicate, not segment by segment: its overlaps become one finding that
-// names the earliest wire it lies on. The search is over by then: the
-// list is compacted here, and no finding is added to a group after.
+// names the earliest wire it lies on, and (its end) whether it lies on
+// more than that one. The search is over by then: the list is compacted
+// here, and no finding is added to a group after.
 static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
   for (uint64_t w = 0; w < store.wires; w++) {
     uint64_t segments = wire_end_node(store, w) - store.wire[w].first_node;
@@ -189,8 +192,10 @@ static void gather_duplicates(GeometryStore& store, GeometryFindingList& list) {
   for (uint64_t w = 0; w < store.wires; w++) {
     const StoredWire& wire = store.wire[w];
     if (wire.flags & kWireDuplicate) {
+      bool several = wire_of_node(store, wire.cover) != wire_of_node(store, wire.cover_last);
       finding_list_add(list, GeometryFinding{wire.place, static_cast<uint32_t>(w),
-                                             wire.first_node, wire.cover, kDuplicate, 0, 1, 0});
+                                             wire.first_node, wire.cover, kDuplicate,
+                                             static_cast<uint8_t>(several ? 1 : 0), 1, 0});
     }
   }
 }
@@ -219,7 +224,7 @@ static void say_left_out(FindingOut& said, InputPlace place, const GeometryFindi
   say_finding(said, f);
 }
 
-bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
+bool search_geometry(FindingOut& said, GeometryStore& store, double radius, bool steps,
                      const NeighbourSource& neighbours, RunEnd& end, InputPlace place) {
   if (store.skip != kGeometryKept) {
     say_skipped(said, place, store.skip != kGeometryTooLarge);
@@ -236,11 +241,12 @@ bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
   }
   NeighbourSource source =
       neighbours.find != nullptr ? neighbours : NeighbourSource{indexed_neighbours, &index};
-  Search search{&store, PairRules{&store, &list, radius, store.solver_joints}, 0, 0, 0};
+  Search search{&store, PairRules{&store, &list, radius, store.solver_joints, steps}, 0, 0, 0};
   const SpatialIndex* prefetched = source.find == indexed_neighbours ? &index : nullptr;
   for (uint64_t w = 0; w < store.wires; w++) search_wire(search, source, prefetched, w);
   gather_duplicates(store, list);
   for (uint64_t w = 0; w < store.wires; w++) look_at_own_ends(search.rules, w);
+  pair_near_misses(store, list, end);
   say_geometry_findings(said, store, list.items, list.count);
   if (list.left_out_total != 0) say_left_out(said, place, list);
   if (search.crowded != 0) say_crowded(said, place, store, search);
@@ -251,8 +257,9 @@ bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
 
 void model_finish(CheckObserver& check) {
   ModelCheck& model = *check.model;
-  if (!search_geometry(check.said, model.store, model.limits.radius, model.neighbours,
-                       *model.end, check.reading.head_place)) {
+  if (!search_geometry(check.said, model.store, model.limits.radius,
+                       segmentation_judged(model.limits), model.neighbours, *model.end,
+                       check.reading.head_place)) {
     return;
   }
   JointCounts joints = count_joints(model.store);
@@ -260,6 +267,38 @@ void model_finish(CheckObserver& check) {
   model.free_ends = joints.free_ends;
   model.parts = joints.parts;
   model.measured = true;
+}
+
+// Which rules ran, and what the options left out would add.
+static void put_rules(CheckObserver& check, const ModelCheck& model) {
+  bool radius = model.limits.radius > 0, wavelength = model.limits.wavelength > 0;
+  Line line;
+  line_start(line, kLineMax);
+  line_text(line, "summary: rules: ");
+  const char* ran[3];
+  int count = 0;
+  if (model.measured) ran[count++] = radius || wavelength ? "geometry" : "geometry only";
+  if (radius && wavelength) {
+    ran[count++] = "segments against the radius and the wavelength";
+  } else if (radius || wavelength) {
+    ran[count++] = radius ? "segments against the radius" : "segments against the wavelength";
+  }
+  if (radius && model.measured) ran[count++] = "surfaces";
+  if (count == 0) ran[count++] = "none";
+  for (int k = 0; k < count; k++) {
+    if (k > 0) line_text(line, ", ");
+    line_text(line, ran[k]);
+  }
+  if (!radius) {
+    line_text(line, "; --radius adds the segments against the radius and the surfaces");
+  }
+  if (!wavelength) {
+    line_text(line, radius ? "; " : ", ");
+    line_text(line, "--frequency or --wavelength");
+    line_text(line, radius ? " adds" : "");
+    line_text(line, " the segments against the wavelength");
+  }
+  end_finding(check, line);
 }
 
 void model_summary(CheckObserver& check) {
@@ -279,7 +318,8 @@ void model_summary(CheckObserver& check) {
     put_count(line, model.parts, "connected part", "connected parts");
   }
   end_finding(check, line);
-  if (!check.copies.shortest.set) return;
+  put_rules(check, model);
+  if (!check.copies.shortest.set || !segmentation_judged(limits)) return;
   line_start(line, kLineMax);
   line_text(line, "summary: segment length ");
   if (limits.wavelength > 0) {

@@ -105,7 +105,7 @@ void geometry_node_radius(GeometryStore& store, int span, double x, double y, do
 void geometry_deck_wire_end(GeometryStore& store, InputPlace card_place, int32_t tag,
                             uint64_t first_segment, bool own_pieces) {
   uint64_t before = store.wires;
-  geometry_copy_end(store, 2, true, nullptr, card_place);
+  geometry_copy_end(store, 2, CopyKind{true, false}, 0, nullptr, card_place);
   if (store.wires == before) return;
   if (!scratch_grow(store.deck_region, store.wire_room * sizeof(StoredDeckWire))) {
     return stop_storing(store, kGeometryNoMemory);
@@ -143,8 +143,9 @@ void geometry_copy_start(GeometryStore& store, int16_t wire_number) {
   return true;
 }
 
-void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
+void geometry_copy_end(GeometryStore& store, int vertices, CopyKind kind, int16_t first_number,
                        const InputPlace* vertex_places, InputPlace head_place) {
+  bool repeat = kind.repeat;
   if (!store.open_copy) return;
   store.open_copy = false;
   if (vertices < 2 || store.nodes - store.open_first_node < 2) {
@@ -177,8 +178,10 @@ void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
   wire.first_node = static_cast<uint32_t>(store.open_first_node);
   wire.overlaps = 0;
   wire.cover = 0xffffffffu;
+  wire.cover_last = 0;
   wire.wire_number = store.open_wire_number;
+  wire.first_number = first_number;
   wire.vertices = static_cast<uint8_t>(vertices);
-  wire.flags = repeat ? kWireRepeat : 0;
+  wire.flags = static_cast<uint8_t>((repeat ? kWireRepeat : 0) | (kind.unmoved ? kWireUnmoved : 0));
   store.wires++;
 }

@@ -29,14 +29,22 @@ struct StoredWire {
   uint32_t first_node;  // index of its first node in the node table
   uint32_t place;       // explicit: its vertices' places start here; repeat: its record's place
   uint32_t overlaps;    // its segments that lie on an earlier wire's
-  uint32_t cover;       // the first node of the earliest such segment of an earlier wire
-  int16_t wire_number;  // the report's
+  // The first nodes of the earliest and the latest earlier wires' segments
+  // that its own lie on: in one wire when both are (wires hold nodes in
+  // runs of their own).
+  uint32_t cover;
+  uint32_t cover_last;
+  int16_t wire_number;   // the report's
+  int16_t first_number;  // the report's number of its first node
   uint8_t vertices;
-  uint8_t flags;        // kWireRepeat, kWireDuplicate, and per end: joined to another wire
+  uint8_t flags;  // kWireRepeat, kWireUnmoved, kWireDuplicate, and per end: joined to another wire
 };
 
 constexpr uint8_t kWireRepeat = 1;
 constexpr uint8_t kEndJoined[2] = {2, 4};
+// A repeat copy whose vertices are the copy's before it: its offset moved
+// nothing.
+constexpr uint8_t kWireUnmoved = 8;
 constexpr uint8_t kWireDuplicate = 32;
 // A deck's wire: one place, its card's, and the solver's segment numbers
 // (a deck's check keeps them beside the store).
@@ -120,7 +128,12 @@ bool geometry_make_node_room(GeometryStore& store);
   store.joint[store.nodes] = static_cast<uint32_t>(store.nodes);
   store.nodes++;
 }
-void geometry_copy_end(GeometryStore& store, int vertices, bool repeat,
+struct CopyKind {
+  bool repeat;   // a repeat record's copy
+  bool unmoved;  // kWireUnmoved
+};
+// first_number: the report's number of the copy's first node.
+void geometry_copy_end(GeometryStore& store, int vertices, CopyKind kind, int16_t first_number,
                        const InputPlace* vertex_places, InputPlace head_place);
 // A deck's node, with the radius of the segment it begins.
 void geometry_node_radius(GeometryStore& store, int span, double x, double y, double z,
@@ -146,6 +159,14 @@ inline uint64_t wire_of_node(const GeometryStore& store, uint64_t node) {
     }
   }
   return low;
+}
+
+// The report's number of node k of wire w: its nodes are numbered on from
+// the first, with the report's 16-bit wrap.
+inline int16_t report_node_number(const GeometryStore& store, uint64_t w, uint64_t k) {
+  uint64_t offset = k - store.wire[w].first_node;
+  uint16_t bits = static_cast<uint16_t>(static_cast<uint16_t>(store.wire[w].first_number) + offset);
+  return static_cast<int16_t>(bits);
 }
 
 inline InputPlace stored_place(const StoredPlace& place) {

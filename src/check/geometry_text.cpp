@@ -75,6 +75,18 @@ static void copy_point(double* to, const GeometryStore& store, uint64_t node) {
   for (int axis = 0; axis < 3; axis++) to[axis] = store.node[node][axis];
 }
 
+// An end between the nodes of the other segment: the nearer of them (the
+// first when both are as near), by the report's number, where the end
+// would join.
+static void name_nearest_node(const GeometryStore& store, const GeometryFinding& f,
+                              Finding& finding) {
+  const double* end = store.node[f.node];
+  uint64_t nearest = f.other;
+  if (distance(end, store.node[f.other + 1]) < distance(end, store.node[f.other])) nearest++;
+  copy_point(finding.other_point, store, nearest);
+  finding.kept_number = report_node_number(store, wire_of_node(store, nearest), nearest);
+}
+
 static_assert(kFindingJunctionStep - kFindingNearMiss == kJunctionStep,
               "the geometry's finding kinds follow GeometryKind");
 
@@ -108,7 +120,15 @@ static Finding geometry_value(const GeometryStore& store, const GeometryFinding&
     finding.other_span = store.span[f.other + 1];
   }
   if (f.kind == kJunctionStep) finding.other = distance(store.node[f.other], store.node[f.other + 1]);
-  if (store.wire[f.wire].flags & kWireDeck) name_deck_wires(store, f, by_node, finding);
+  if (store.wire[f.wire].flags & kWireDeck) {
+    name_deck_wires(store, f, by_node, finding);
+    return finding;
+  }
+  if (f.kind == kOnSegment) name_nearest_node(store, f, finding);
+  if (f.kind == kDuplicate) {
+    finding.number = (store.wire[f.wire].flags & kWireUnmoved) ? 1 : 0;
+    finding.kept_number = f.end;
+  }
   return finding;
 }
 

@@ -6,7 +6,8 @@
 // for the extended one), a radius small beside the wavelength and no
 // abrupt step in segment length. All segments of a span have one length,
 // so each rule is said once for a span; a repeat record says each once
-// for its copies.
+// for its copies. Without the radius and the wavelength none is judged:
+// the copies' nodes are still kept for the geometry.
 
 #include "check/model_check.h"
 
@@ -25,6 +26,7 @@ void model_check_open(ModelCheck& model, ModelLimits limits, RunEnd& end) {
   for (FindingGroup& held : model.held) held.open = false;
   segment_causes_init(model.causes);
   model.thick_said = false;
+  model.last_count = 0;
   model.measured = false;
   model.junctions = model.free_ends = model.parts = 0;
 }
@@ -54,12 +56,30 @@ static void note_rule(ModelCheck& model, FindingOut& said, const ReadingCheck& r
   note_finding(said, model.held[rule], finding, reading.repeat_record);
 }
 
+// Whether the copy's vertices are the last copy's, and they kept for the
+// next.
+static bool same_vertices(ModelCheck& model, const CopyView& copy) {
+  const VertexTable& table = *copy.table;
+  bool same = copy.count == model.last_count;
+  for (int v = 0; v < copy.count; v++) {
+    float* last = model.last_vertices[v];
+    same = same && last[0] == table.x[v] && last[1] == table.y[v] && last[2] == table.z[v];
+    last[0] = table.x[v];
+    last[1] = table.y[v];
+    last[2] = table.z[v];
+  }
+  model.last_count = copy.count;
+  return same;
+}
+
 void model_copy(ModelCheck& model, FindingOut& said, const ReadingCheck& reading,
                 const CopyView& copy) {
-  geometry_copy_end(model.store, copy.count, reading.repeat_record, reading.vertex_places,
-                    reading.head_place);
+  bool unmoved = same_vertices(model, copy) && reading.repeat_record;
+  geometry_copy_end(model.store, copy.count, CopyKind{reading.repeat_record, unmoved},
+                    copy.first_node, reading.vertex_places, reading.head_place);
   model.causes.copy = &copy;
   const ModelLimits& limits = model.limits;
+  if (!segmentation_judged(limits)) return;
   if (!model.thick_said && limits.radius > 0 && limits.wavelength > 0 && copy.count > 1) {
     model.thick_said = true;
     double around = 2 * M_PI * limits.radius / limits.wavelength;

@@ -9,15 +9,17 @@
 #include "check/neighbour_source.h"
 #include "check/reading_findings.h"
 #include "check/segment_cause.h"
+#include "mesh/vertex_table.h"
 #include "record/record_state.h"
 
 struct CheckObserver;
 
-// A model check: --check given the wires' radius, a frequency or a
-// wavelength judges the mesh as a moment-method solver will see it: the
-// segmentation rules as each copy is meshed (model_check.cpp), and at the
-// end the geometry of all copies together (geometry_findings.cpp). A plain
-// --check has none of it.
+// A model check: every --check judges the mesh as a moment-method solver
+// will see it. The geometry of all copies together, at the end
+// (geometry_findings.cpp), needs no option: its tolerances are fractions
+// of the segments' own lengths. The wires' radius and a frequency or a
+// wavelength add the segmentation rules, judged as each copy is meshed
+// (model_check.cpp), and the surfaces.
 
 struct ModelLimits {
   double radius;      // 0: not given
@@ -48,6 +50,11 @@ struct ModelCheck {
   FindingGroup held[kRuleCount];  // a repeat record's findings of each rule
   SegmentCauses causes;           // the rules' findings held at their cause
   bool thick_said;  // the radius against the wavelength, said once
+  // The last copy's vertices: a repeat copy with the same ones lies where
+  // the wire it repeats lies (its offset is 0, or nothing in single
+  // precision), which its duplicate finding says.
+  float last_vertices[kMaxVertices][3];
+  int last_count;
   // What geometry_findings found, for the summary.
   bool measured;
   unsigned long long junctions;
@@ -69,9 +76,17 @@ void model_record_end(ModelCheck& model, FindingOut& said);
 void model_finish(CheckObserver& check);
 // The search over a store, a description's or a deck's, and its findings
 // said (grouped at the places the store keeps); false when it was skipped,
-// which is said at place. It leaves the joints made for count_joints.
-bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
+// which is said at place. steps: the junction step is judged, a
+// segmentation rule. It leaves the joints made for count_joints.
+bool search_geometry(FindingOut& said, GeometryStore& store, double radius, bool steps,
                      const NeighbourSource& neighbours, RunEnd& end, InputPlace place);
+// The summary's model lines: the joints' counts, the rules that ran and
+// the segments' range against the radius and the wavelength.
 void model_summary(CheckObserver& check);
+
+// Whether the segmentation rules run: the radius or the wavelength given.
+inline bool segmentation_judged(const ModelLimits& limits) {
+  return limits.radius > 0 || limits.wavelength > 0;
+}
 
 #endif  // WIREMESH_CHECK_MODEL_CHECK_H_

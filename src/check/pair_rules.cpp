@@ -120,7 +120,7 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
       if (rules.solver_joints) {
         if (joint_root(store, s + i) == joint_root(store, t + j)) {
           joined = true;
-          if (longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
+          if (rules.steps && longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
           // Joined from the longer segment's side alone (nodes of one
           // junction farther apart are joined through its other ends).
           if (node_gap > kJoinFactor * shorter && node_gap <= kJoinFactor * longer) {
@@ -137,7 +137,7 @@ void look_at_pair(PairRules& rules, uint64_t ws, uint64_t s, double ls, uint64_t
       if (node_gap <= kJoinFactor * shorter) {
         joined = true;
         join_nodes(store, s + i, ws, end_s, t + j, wt, end_t);
-        if (longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
+        if (rules.steps && longer > 5 * shorter) note(rules, kJunctionStep, wt, t, s, -1, lt);
       } else if (node_gap <= kJoinFactor * longer) {
         close_nodes = true;
         note(rules, kOneSided, wt, t + j, s + i, -1, node_gap);

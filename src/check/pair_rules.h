@@ -19,6 +19,9 @@ struct PairRules {
   // The store's joints are the solver's (a deck's): two nodes are joined
   // when they share one, whatever their distance says.
   bool solver_joints;
+  // The junction step is judged: a segmentation rule, which a check
+  // without the radius or the wavelength leaves out.
+  bool steps;
 };
 
 // How two segments stand: of two wires, of one wire two spans or more

@@ -24,8 +24,9 @@ static const char kUsageHead[] =
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
-    "  -c, --check    check the description: print its findings and a summary\n"
-    "                 instead of the report, whatever the --format\n";
+    "  -c, --check    check the description and its geometry as a moment-method\n"
+    "                 solver sees it: print the findings and a summary instead\n"
+    "                 of the report, whatever the --format\n";
 
 static const char kUsageFrequency[] =
     "      --frequency=MHZ, --wavelength=L\n"
@@ -160,8 +161,8 @@ size_t usage_text(char* buffer, size_t size) {
   words.length = 0;
   text_put(words, "the wires' radius, which ");
   put_format_list(words, kRadiusFormats, ListStyle{"--format=", "--format=", "", " or ", nullptr});
-  text_put(words, " of a description needs; with --check, also check the model as a "
-                  "moment-method solver sees it");
+  text_put(words, " of a description needs; with --check, also check the segments against "
+                  "it and the surfaces");
   put_help_entry(usage, "      --radius=R", words.data);
   text_put(usage, kUsageFrequency);
   words.length = 0;

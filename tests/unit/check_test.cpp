@@ -181,7 +181,10 @@ TEST(CheckCopiesTest, Summary) {
             "summary: 1 explicit wire, 0 copies, 3 nodes, 2 segments\n"
             "summary: report 115 bytes, temporary files 94 bytes\n"
             "summary: bounding box (0, 0, 0) to (1, 0, 0)\n"
-            "summary: shortest segment 0.5 (wire 1, span 1), longest 0.5 (wire 1, span 1)\n");
+            "summary: shortest segment 0.5 (wire 1, span 1), longest 0.5 (wire 1, span 1)\n"
+            "summary: model: 0 junctions, 2 free ends, 1 connected part\n"
+            "summary: rules: geometry only; --radius adds the segments against the radius and "
+            "the surfaces, --frequency or --wavelength the segments against the wavelength\n");
 
   // A lone vertex's NaN has no place in the box; no segments at all.
   outcome = run_in_memory("1 1  1 0  +NAN 0 0  -2 0  1 0 0  0", 0, check_options(0, 0));
@@ -284,6 +287,8 @@ TEST(CheckModelTest, SegmentationRules) {
   std::string summary = lines_of(outcome.out, true);
   EXPECT_EQ(summary.substr(summary.find("summary: model")),
             "summary: model: 0 junctions, 2 free ends, 1 connected part\n"
+            "summary: rules: geometry, segments against the radius, surfaces; --frequency or "
+            "--wavelength adds the segments against the wavelength\n"
             "summary: segment length 25 to 500 radii\n");
 }
 
@@ -300,6 +305,8 @@ TEST(CheckModelTest, GeometricFindingsSaidOnceForARecord) {
   std::string summary = lines_of(outcome.out, true);
   EXPECT_EQ(summary.substr(summary.find("summary: model")),
             "summary: model: 2 junctions, 0 free ends, 1 connected part\n"
+            "summary: rules: geometry, segments against the wavelength; --radius adds the "
+            "segments against the radius and the surfaces\n"
             "summary: segment length 0.005 to 0.005 wavelength\n");
 }
 

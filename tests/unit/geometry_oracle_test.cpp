@@ -1,6 +1,7 @@
 // The model check's spatial index against an all-pairs search: on
-// generated models whose ends meet, nearly meet, cross, overlap, fold back
-// and come back to their own wire, a check that compares every pair of
+// generated models (with the radius, the wavelength, both or neither)
+// whose ends meet, nearly meet, cross, overlap, fold back and come back
+// to their own wire, a check that compares every pair of
 // segments must say exactly what the indexed check says, findings, "N more
 // like it" counts and the summary's junctions, free ends and parts
 // included. The all-pairs source hands out every pair once, with no
@@ -70,7 +71,6 @@ std::string generate(std::mt19937_64& random, double* radius, double* wavelength
   const double kRadius[] = {0, 1e-4, 0.01, 0.06};
   *radius = kRadius[pick(4)];
   *wavelength = pick(3) == 0 ? 10.0 : 0;
-  if (*radius == 0 && *wavelength == 0) *radius = 1e-3;
   const double kNudge[] = {0, 0, 0, 3e-4, 2e-3, 0.02, 0.3};
   char text[128];
   snprintf(text, sizeof text, "%g 1\n", max_length);

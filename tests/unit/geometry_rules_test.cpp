@@ -65,6 +65,29 @@ const RuleCase kCases[] = {
      "summary: model: 0 junctions, 4 free ends, 2 connected parts\n",
      {"wire 2 starts at (1.01, 0, 0)"},
      {"checked only in part"}},
+    // Wire 1's start, alone, misses the junction of wires 2 and 3, which
+    // both meet it within reach: one near miss, at the lone end. The gap
+    // is 1.01 in single precision less 1.
+    {"lone end beside a junction", "0.5 1\n2 0 1.01 0 0 2 0 0\n2 0 0 0 0 1 0 0\n2 0 1 0 0 1 1 0\n0\n",
+     "summary: model: 1 junction, 4 free ends, 2 connected parts\n",
+     {"wire 1 starts at (1.01, 0, 0), 0.00999999 (|dx|+|dy|+|dz|) from the node at (1, 0, 0) of wire 2"},
+     {"wire 2 ends at", "wire 3 starts at", "more like it"}},
+    // Two junctions of two ends each, 0.01 apart: four pairs of nodes, one
+    // near miss, at the later junction's first end, naming the first of
+    // the nodes as near.
+    {"junction beside a junction",
+     "0.5 1\n2 0 0 0 0 1 0 0\n2 0 1 0 0 1 1 0\n2 0 1.01 0 0 2 0 0\n2 0 1.01 0 0 1.01 -1 0\n0\n",
+     "summary: model: 2 junctions, 4 free ends, 2 connected parts\n",
+     {"wire 3 starts at (1.01, 0, 0), 0.00999999 (|dx|+|dy|+|dz|) from the node at (1, 0, 0) of wire 1"},
+     {"wire 4 starts at", "more like it"}},
+    // Wire 2 ends at x = 0.7 on wire 1's segment from its third node
+    // (0.5) to its fourth (0.75), numbered 32766 + 3 by the report's
+    // 16-bit wrap.
+    {"end between nodes, the nearer the second",
+     "0.5 32766\n2 0 0 0 0 1 0 0\n2 0 0.7 0.5 0 0.7 0 0\n0\n",
+     "summary: model: 0 junctions, 4 free ends, 2 connected parts\n",
+     {"between its nodes (the nearest is node -32767 at (0.75, 0, 0))"},
+     {"expected a joint"}},
     {"wire repeated in place", "0.5 1\n2 0 0 0 0 1 0 0\n-1 0 0 0 0\n0\n",
      "summary: model: 2 junctions, 0 free ends, 1 connected part\n",
      {"wire 2 (copy 1 of its repeat record) lies on wire 1 all along"},
@@ -83,15 +106,19 @@ const RuleCase kCases[] = {
      {"checked only in part"}},
 };
 
+// With a radius far below the gaps and with none (a plain check) alike:
+// the geometry needs no radius.
 TEST(GeometryRules, HandWorkedModels) {
-  for (const RuleCase& c : kCases) {
-    std::string out = model_check(c.description, 1e-5);
-    EXPECT_NE(out.find(c.summary), std::string::npos) << c.name << ":\n" << out;
-    for (const char* part : c.said_once) {
-      EXPECT_EQ(occurrences(out, part), 1u) << c.name << ": " << part << "\n" << out;
-    }
-    for (const char* part : c.not_said) {
-      EXPECT_EQ(occurrences(out, part), 0u) << c.name << ": " << part << "\n" << out;
+  for (double radius : {1e-5, 0.0}) {
+    for (const RuleCase& c : kCases) {
+      std::string out = model_check(c.description, radius);
+      EXPECT_NE(out.find(c.summary), std::string::npos) << c.name << ":\n" << out;
+      for (const char* part : c.said_once) {
+        EXPECT_EQ(occurrences(out, part), 1u) << c.name << ": " << part << "\n" << out;
+      }
+      for (const char* part : c.not_said) {
+        EXPECT_EQ(occurrences(out, part), 0u) << c.name << ": " << part << "\n" << out;
+      }
     }
   }
 }
