@@ -46,7 +46,9 @@ int check_stopped(CheckObserver& check, const Stop& stop, const Header& header) 
     case kAtRecord:
       break;
   }
-  check.copies.export_stop = stop.kind == kStopNotFinite;
+  // What only a format refuses stops its run, not the report run.
+  check.copies.export_stop = stop.kind == kStopNotFinite || stop.kind == kStopZeroLength ||
+                             stop.kind == kStopWireCount;
   Line line;
   start_finding(check.said, line, place, true);
   render_stop(line, stop, kStopFinding);

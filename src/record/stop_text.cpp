@@ -232,10 +232,18 @@ void render_stop(Line& line, const Stop& stop, StopForm form) {
   }
   if (fault == nullptr) {
     put_refusal(line, stop);
-    // Only an export run refuses a node that is not finite.
-    line_text(line, stop.kind == kStopNotFinite
-                        ? "; an export run refuses the description (status 2)"
-                        : "; a report run refuses the description (status 2)");
+    // Only an export run refuses a node that is not finite, and only the
+    // run of the format whose limit it is a segment of length 0 or a wire
+    // past its count: the report run writes both.
+    if (stop.kind == kStopNotFinite) {
+      line_text(line, "; an export run refuses the description (status 2)");
+    } else if (stop.kind == kStopZeroLength || stop.kind == kStopWireCount) {
+      line_text(line, "; a --format=");
+      line_text(line, stop.format);
+      line_text(line, " run refuses the description (status 2)");
+    } else {
+      line_text(line, "; a report run refuses the description (status 2)");
+    }
     return;
   }
   put_fault_cause(line, stop);
