@@ -29,8 +29,9 @@ static const char kUsageHead[] =
 
 static const char kUsageFrequency[] =
     "      --frequency=MHZ, --wavelength=L\n"
-    "                 with --check, also check the segment lengths against the\n"
-    "                 wavelength (with --frequency, the unit is metres)\n";
+    "                 with --check or --strict, also check the segment lengths\n"
+    "                 against the wavelength (with --frequency, the unit is\n"
+    "                 metres); taken by every --format\n";
 
 static const char kUsageTail[] =
     "      --strict   refuse a description that --check would warn about\n"
@@ -277,6 +278,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   *options = default_run_options();
   *input_fd = STDIN_FILENO;
   bool reader_given = false;
+  bool format_given = false;
   opterr = 0;  // the messages are ours, with the program's own name
   optind = 0;  // 0, not 1: also forgets a cluster an earlier parse left half read
   for (;;) {
@@ -298,6 +300,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
       case kOptionVersion:
         return answer(status, kVersion);
       case kOptionFormat:
+        format_given = true;
         options->format = format_named(optarg);
         if (options->format == nullptr) {
           Text known = {{0}, 0};
@@ -393,8 +396,12 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
                     ListStyle{"--format=", "--format=", "", " and ", "--check"});
     return usage_error(status, "--radius applies only to %s", formats.data);
   }
-  if (options->wavelength != 0 && !options->check) {
-    return usage_error(status, "%s", "--frequency and --wavelength apply only to --check");
+  // A format run or a strict run takes the wavelength too: a strict run
+  // enforces its rules, a format may write it.
+  if (options->wavelength != 0 && !options->check && !options->strict && !format_given) {
+    return usage_error(status, "%s",
+                       "--frequency and --wavelength apply only to --check, --strict and "
+                       "--format");
   }
   if (options->join && !format.joins) {
     Text formats = {{0}, 0};
