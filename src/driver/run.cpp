@@ -9,6 +9,7 @@
 #include "driver/deck_run.h"
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
+#include "driver/run_diagnostic.h"
 #include "os/diagnostic.h"
 #include "record/stop_text.h"
 #include "report/msh_sink.h"
@@ -36,22 +37,44 @@ SinkSetup sink_setup(Run& run) {
                    run.options->join};
 }
 
+static bool input_is_operand(const Run& run) {
+  return strcmp(run.options->input_name, default_run_options().input_name) != 0;
+}
+
+// Where a diagnostic names the stop: where the check says it, given the
+// head of the record at hand and the place of its span.
+static InputPlace stop_at(const Stop& stop, const Header& header, InputPlace head,
+                          InputPlace span) {
+  switch (stop_place(stop)) {
+    case kAtMaximum:
+      return header.maximum_place;
+    case kAtSpan:
+      return span;
+    case kAtRecord:
+      break;
+  }
+  return head;
+}
+
+static void say_stopped(Run& run, const Stop& stop, InputPlace place) {
+  say_stop(run.end, stop, run.options->input_name, input_is_operand(run), place);
+}
+
 // A report or export run: the report or the format written once the
 // description has been read, or the diagnostic of what stopped it.
 template <typename Sink, void (*open)(Sink&, const SinkSetup&)>
 static int report_run(Run& run) {
   static_assert(output_sink_contract<Sink>());
-  ReportObserver observer;
+  ReportObserver observer{};
   read_header(run.input, run.header, observer);
   run.records.node_number = run.header.first_node;
   Sink sink;
   open(sink, sink_setup(run));
   LoopEnd end = run_records(run.input, run.header, run.records, observer, sink);
-  Line line;
   if (end.stop.kind != kStopNone) {
     sink_close(sink);
-    render_stop(line, end.stop, kStopDiagnostic);
-    diagnostic_write(run.end, line);
+    InputPlace span = observer.repeat ? observer.head : observer.vertex[end.stop.span];
+    say_stopped(run, end.stop, stop_at(end.stop, run.header, observer.head, span));
     return stop_status(end.stop);
   }
   sink_finish(sink, run.records.counts);
@@ -60,8 +83,8 @@ static int report_run(Run& run) {
   sink_close(sink);
   if (end.terminated) return kStatusComplete;
   // The report is already out; this tells scripts it may be incomplete.
-  render_missing_terminator(line, end.stop_line, end.stop_found);
-  diagnostic_write(run.end, line);
+  say_missing_terminator(run.end, run.options->input_name, input_is_operand(run),
+                         InputPlace{end.stop_line, end.stop_column}, end.stop_found);
   return kStatusIncomplete;
 }
 
@@ -71,7 +94,7 @@ static int report_run(Run& run) {
 static void start_check(Run& run, CheckObserver& check, OutStream& out, SurveySink& survey,
                         bool measures) {
   const char* name = run.options->input_name;
-  bool operand = strcmp(name, default_run_options().input_name) != 0;
+  bool operand = input_is_operand(run);
   survey_sink_open(survey, sink_setup(run), run.records.spans, measures);
   check_open(check,
              CheckSetup{&out, name, operand, &survey, &run.records.counts,
@@ -104,9 +127,10 @@ static int strict_run(Run& run) {
   out_flush(findings);
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
-    Line line;
-    render_stop(line, end.stop, kStopDiagnostic);
-    diagnostic_write(run.end, line);
+    const ReadingCheck& reading = check.reading;
+    say_stopped(run, end.stop,
+                stop_at(end.stop, run.header, reading.head_place,
+                        span_place(reading, end.stop.span)));
     return stop_status(end.stop);
   }
   // A description without its terminator is warned about too.

@@ -58,6 +58,8 @@ static const char* stop_fault(const Stop& stop) {
   }
 }
 
+bool stop_is_fault(const Stop& stop) { return stop_fault(stop) != nullptr; }
+
 int stop_status(const Stop& stop) {
   return stop_fault(stop) != nullptr ? kStatusFault : kStatusRefused;
 }
@@ -230,6 +232,7 @@ void render_stop(Line& line, const Stop& stop, StopForm form) {
     put_refusal(line, stop);
     return;
   }
+  if (form == kStopPlaced && fault == nullptr) return put_refusal(line, stop);
   if (fault == nullptr) {
     put_refusal(line, stop);
     // Only an export run refuses a node that is not finite, and only the
@@ -252,14 +255,11 @@ void render_stop(Line& line, const Stop& stop, StopForm form) {
   line_text(line, ".\" (status 3)");
 }
 
-void render_missing_terminator(Line& line, long at_line, int found) {
-  diagnostic_start(line);
-  line_text(line, "line ");
-  line_integer(line, at_line);
+void render_missing_terminator(Line& line, int found) {
   if (found == kInputEnd) {
-    line_text(line, ": missing terminator record, found end of input");
+    line_text(line, "missing terminator record, found end of input");
   } else {
-    line_text(line, ": a record head could not be read at ");
+    line_text(line, "a record head could not be read at ");
     line_character(line, found);
     line_text(line, "; the report covers what came before it");
   }
