@@ -70,6 +70,10 @@ void model_finish(CheckObserver& check);
 // which is said at place. It leaves the joints made for count_joints.
 bool search_geometry(FindingOut& said, GeometryStore& store, double radius,
                      const NeighbourSource& neighbours, RunEnd& end, InputPlace place);
+// The same search with no radius and its findings dropped: only the
+// joints, as the check makes them, for --join. False when the store
+// stopped or the search had no memory.
+bool join_geometry(GeometryStore& store, RunEnd& end);
 void model_summary(CheckObserver& check);
 
 #endif  // WIREMESH_CHECK_MODEL_CHECK_H_

@@ -176,8 +176,9 @@ size_t usage_text(char* buffer, size_t size) {
   words.length = 0;
   text_put(words, "with ");
   put_format_list(words, kJoinFormats, ListStyle{"--format=", "", "", " or ", nullptr});
-  text_put(words, ": nodes of any wires at the same single-precision point are one node; of a "
-                  "deck, also those the solver connects");
+  text_put(words, ": the nodes the solver joins (ends within 0.001 of the segment's length) "
+                  "are one point, as the check joins them; of a deck, those the solver "
+                  "connects");
   put_help_entry(usage, "      --join", words.data);
   text_put(usage, kUsageTail);
   if (size > 0) {

@@ -7,6 +7,7 @@
 #include "check/check_observer.h"
 #include "check/survey_sink.h"
 #include "driver/deck_run.h"
+#include "driver/description_join.h"
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
 #include "driver/run_diagnostic.h"
@@ -62,6 +63,8 @@ static void say_stopped(Run& run, const Stop& stop, InputPlace place) {
 
 // A report or export run: the report or the format written once the
 // description has been read, or the diagnostic of what stopped it.
+// With --join the mesher's nodes go to the join's stage first, and reach
+// the sink once the description has been read and its joints found.
 template <typename Sink, void (*open)(Sink&, const SinkSetup&)>
 static int report_run(Run& run) {
   static_assert(output_sink_contract<Sink>());
@@ -70,12 +73,22 @@ static int report_run(Run& run) {
   run.records.node_number = run.header.first_node;
   Sink sink;
   open(sink, sink_setup(run));
-  LoopEnd end = run_records(run.input, run.header, run.records, observer, sink);
+  bool joined = run.options->join;
+  DescriptionJoin join;
+  if (joined) description_join_open(join, run.records.spans, run.end);
+  LoopEnd end = joined ? run_records(run.input, run.header, run.records, observer, join)
+                       : run_records(run.input, run.header, run.records, observer, sink);
   if (end.stop.kind != kStopNone) {
+    if (joined) description_join_close(join);
     sink_close(sink);
     InputPlace span = observer.repeat ? observer.head : observer.vertex[end.stop.span];
     say_stopped(run, end.stop, stop_at(end.stop, run.header, observer.head, span));
     return stop_status(end.stop);
+  }
+  if (joined) {
+    description_join_connect(join);
+    description_join_replay(join, sink);
+    description_join_close(join);
   }
   sink_finish(sink, run.records.counts);
   out_flush(run.out);
@@ -115,16 +128,22 @@ static int strict_run(Run& run) {
   SurveySink survey;
   Sink sink;
   TeeSink<SurveySink, Sink> tee = {&survey, &sink};
+  DescriptionJoin join;
+  TeeSink<SurveySink, DescriptionJoin> tee_join = {&survey, &join};
+  bool joined = run.options->join;
   // Findings wait in a stream of their own on the error descriptor.
   OutStream findings;
   out_init(findings, run.end.error_fd, run.end);
   CheckObserver check;
   start_check(run, check, findings, survey, false);
   open(sink, sink_setup(run));
-  LoopEnd end = run_records(run.input, run.header, run.records, check, tee);
+  if (joined) description_join_open(join, run.records.spans, run.end);
+  LoopEnd end = joined ? run_records(run.input, run.header, run.records, check, tee_join)
+                       : run_records(run.input, run.header, run.records, check, tee);
   bool warned = check_warned(check, end.stop);
   check_close(check);
   out_flush(findings);
+  if (joined && (end.stop.kind != kStopNone || warned)) description_join_close(join);
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
     const ReadingCheck& reading = check.reading;
@@ -137,6 +156,11 @@ static int strict_run(Run& run) {
   if (warned) {
     sink_close(tee);
     return kStatusRefused;
+  }
+  if (joined) {
+    description_join_connect(join);
+    description_join_replay(join, sink);
+    description_join_close(join);
   }
   sink_finish(tee, run.records.counts);
   out_flush(run.out);
