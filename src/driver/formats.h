@@ -27,6 +27,7 @@ struct Format {
   FormatRun report;     // the run: the format written, or what stopped it
   FormatRun strict;     // --strict: refused where --check would warn
   DeckFormatRun deck;   // a deck's run (driver/deck_run.h)
+  NodeText text;        // how it writes coordinates: what reads alike in it
 };
 
 // In the order --help and the messages name them.

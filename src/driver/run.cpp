@@ -109,6 +109,9 @@ static void start_check(Run& run, CheckObserver& check, OutStream& out, SurveySi
   const char* name = run.options->input_name;
   bool operand = input_is_operand(run);
   survey_sink_open(survey, sink_setup(run), run.records.spans, measures);
+  // Nodes read alike as the chosen format writes them.
+  survey.text = run.options->format->text;
+  survey.format_name = run.options->format->name;
   check_open(check,
              CheckSetup{&out, name, operand, &survey, &run.records.counts,
                         ModelLimits{run.options->radius, run.options->wavelength}, &run.end,
@@ -225,19 +228,23 @@ static int description_run(Run& run) {
 // completion's test take it from the row.
 //
 //   name      radius  --join  limits: finite, no length 0, wires
-//   report run, strict run, a deck's run
+//   report run, strict run, a deck's run, how it writes coordinates
 const Format kFormats[] = {
     {"report", false, false, kNoLimits,
      report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>,
-     deck_report_run},
+     deck_report_run, kNodeTextReport},
     {"vtk", false, true, {true, false, UINT64_MAX},
-     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run},
+     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run,
+     kNodeTextSingle},
     {"msh", false, true, {true, false, UINT64_MAX},
-     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run},
+     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run,
+     kNodeTextSingle},
     {"nec", true, false, {true, true, kNecMaxWires},
-     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run},
+     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run,
+     kNodeTextSingle},
     {"svg", false, false, {true, false, UINT64_MAX},
-     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>, deck_svg_run},
+     report_run<SvgSink, svg_sink_open>, strict_run<SvgSink, svg_sink_open>, deck_svg_run,
+     kNodeTextNone},
 };
 const size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
