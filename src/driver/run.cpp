@@ -130,15 +130,18 @@ static int strict_run(Run& run) {
   static_assert(output_sink_contract<Sink>());
   SurveySink survey;
   Sink sink;
-  TeeSink<SurveySink, Sink> tee = {&survey, &sink};
-  DescriptionJoin join;
-  TeeSink<SurveySink, DescriptionJoin> tee_join = {&survey, &join};
-  bool joined = run.options->join;
   // Findings wait in a stream of their own on the error descriptor.
   OutStream findings;
   out_init(findings, run.end.error_fd, run.end);
   CheckObserver check;
   start_check(run, check, findings, survey, false);
+  // Once a warning is said the run is refused: from then on its output is
+  // not built, and the run costs what the check's pass costs.
+  const bool* refused = &check.said.any_warning;
+  RefusableTee<SurveySink, Sink> tee = {&survey, &sink, refused, true};
+  DescriptionJoin join;
+  RefusableTee<SurveySink, DescriptionJoin> tee_join = {&survey, &join, refused, true};
+  bool joined = run.options->join;
   open(sink, sink_setup(run));
   if (joined) description_join_open(join, run.records.spans, run.end);
   LoopEnd end = joined ? run_records(run.input, run.header, run.records, check, tee_join)
