@@ -19,8 +19,8 @@
           "example --args --check) on every workload, in a row of its own under the\n"
           "plain report run, named \"args N\" for the Nth --args (the head of the table\n"
           "lists them); give it again for more rows. Such a run must exit with\n"
-          "status 0 or 1; its output is not read back, so its node and segment\n"
-          "counts are the generated mesh's.\n"
+          "status 0 or 1 (or 2, refused, with --strict); its output is not read\n"
+          "back, so its node and segment counts are the generated mesh's.\n"
           "--decks times a NEC-2 deck of GR and GM copies against a description of\n"
           "the same 10^6 segments (at scale 1), as a report and as NEC-2 cards.\n");
   exit(2);

@@ -268,9 +268,10 @@ int run_bounds(const Options& options, Spawner& spawner, const std::string& dir,
       // rest only count towards the exponent, so x is far beyond 2^128.
       {"digits", "1 1 1 0 ", "1", " 0 0 0\n", 0, "",
        "GXYZ\n+INF  0  0\t  / \tw1 s1 \nXXXX\nDNODE\n  XXXX\n"},
-      // The record head cannot start at 'x': the run ends there.
+      // The record head cannot start at 'x' (column 5): the run ends
+      // there. The diagnostic's first line; the pointer to --check follows.
       {"garbage_x", "1 1 ", "x", "\n", 1,
-       "wiremesh: line 1: a record head could not be read at 'x'; the report covers what came "
+       "<stdin>:1:5: a record head could not be read at 'x'; the report covers what came "
        "before it",
        kEmptyReport},
       // Carriage returns are dropped even inside a number, so the whole

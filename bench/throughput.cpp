@@ -34,14 +34,15 @@ std::string status_problem(const RunResult& run, const std::string& err_path) {
 // the cost of storing its output. Then prints the row; returns cat's run.
 RunResult print_row(const std::string& name, const Options& options, const std::vector<std::string>& args,
                Spawner& spawner, const WorkloadFiles& files, const RunResult& mesh, long long nodes,
-               long long segments, bool status_1_ok) {
+               long long segments, int most_status) {
   long long in_bytes = file_size(files.desc);
   long long out_bytes = file_size(files.report);
   RunResult cat = run_program(spawner, "/bin/cat", {}, files.report, "/dev/null", "");
   if (!exited_with(cat.status, 0)) die("/bin/cat " + describe_status(cat.status));
   RunResult null_run = run_program(spawner, options.binary, args, files.desc, "/dev/null", files.err);
-  if (!exited_with(null_run.status, 0) && !(status_1_ok && exited_with(null_run.status, 1)))
-    die("wiremesh into /dev/null " + describe_status(null_run.status));
+  bool ok = false;
+  for (int status = 0; status <= most_status; ++status) ok = ok || exited_with(null_run.status, status);
+  if (!ok) die("wiremesh into /dev/null " + describe_status(null_run.status));
   printf("%-13s %10lld %10lld %12lld %12lld %8.3f %12.0f %9.1f %10ld %8.3f %7.1f %7.2f %7.2f %7.3f %7.1f\n",
          name.c_str(), nodes, segments, in_bytes, out_bytes, mesh.wall,
          static_cast<double>(nodes) / mesh.wall, out_bytes / 1e6 / mesh.wall, mesh.maxrss_kib,
@@ -101,7 +102,7 @@ int run_throughput(const Options& options, Spawner& spawner, const std::string& 
     }
     if (problem.empty()) {
       RunResult cat =
-          print_row(w.name, options, {}, spawner, files, mesh, count.nodes, count.segments, false);
+          print_row(w.name, options, {}, spawner, files, mesh, count.nodes, count.segments, 0);
       if (w.tiny) {
         tiny_rss = mesh.maxrss_kib;
         tiny_cat_rss = cat.maxrss_kib;
@@ -122,9 +123,15 @@ int run_throughput(const Options& options, Spawner& spawner, const std::string& 
       fprintf(stderr, "[%s %s] running\n", w.name, variant.label.c_str());
       RunResult run =
           run_program(spawner, options.binary, variant.args, files.desc, files.report, files.err);
-      if (exited_with(run.status, 0) || exited_with(run.status, 1)) {
+      // A strict run the workload's warnings refuse (status 2) has still
+      // read and checked the whole description: its time is the row's.
+      bool strict = std::find(variant.args.begin(), variant.args.end(), "--strict") !=
+                    variant.args.end();
+      int most = strict ? 2 : 1;
+      if (exited_with(run.status, 0) || exited_with(run.status, 1) ||
+          (strict && exited_with(run.status, 2))) {
         print_row(name, options, variant.args, spawner, files, run, expect.nodes,
-                  expect.nodes - expect.wires, true);
+                  expect.nodes - expect.wires, most);
       } else {
         printf("%-13s FAILED: %s\n", name.c_str(), status_problem(run, files.err).c_str());
         ++failures;

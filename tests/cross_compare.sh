@@ -36,6 +36,29 @@ jobs=${CROSS_COMPARE_JOBS:-$(nproc 2>/dev/null || echo 1)}
 other=("$@")
 inputs=("$work"/inputs/*)
 
+# A build before 1.2.0 says a stopped description in one line,
+# "wiremesh: line N: " or "wiremesh: " before the reason; the native build
+# says "<stdin>:N:C: " before the same reason, then the pointer to
+# --check. Against such a build (its diagnostic of a run ending with
+# status 1 or 2 starts "wiremesh: "), the native standard error is
+# rewritten into the older form and then compared, and only where the
+# native form is whole: the place, on the line the older form names, and
+# the pointer; else it differs.
+hint="wiremesh: --check gives every finding of the description, each at its place"
+older_form() {
+  local err=$1 older=$2
+  if [ "$(sed -n 2p "$err")" != "$hint" ] || [ "$(wc -l <"$err")" -ne 2 ] ||
+     ! head -n 1 "$err" | grep -Eq '^<stdin>:[0-9]+:[0-9]+: '; then
+    echo "not a placed diagnostic and the pointer to --check" >"$scratch.rewritten"
+    return
+  fi
+  if head -n 1 "$older" | grep -Eq '^wiremesh: line [0-9]+: '; then
+    sed -E -n '1s/^<stdin>:([0-9]+):[0-9]+: /wiremesh: line \1: /p' "$err"
+  else
+    sed -E -n '1s/^<stdin>:[0-9]+:[0-9]+: /wiremesh: /p' "$err"
+  fi >"$scratch.rewritten"
+}
+
 # One run of both builds with the given options; counts a difference.
 compare_run() {
   local input=$1
@@ -45,14 +68,21 @@ compare_run() {
   "${other[@]}" "$@" <"$input" >"$scratch.out2" 2>"$scratch.err2"
   status2=$?
   runs=$((runs + 1))
+  local err1=$scratch.err1
+  # A description's refusal (2) or missing terminator (1) outside --check.
+  if [ "${1:-}" != --check ] && { [ "$status2" = 1 ] || [ "$status2" = 2 ]; } &&
+     head -n 1 "$scratch.err2" | grep -q '^wiremesh: ' && [ "$(wc -l <"$scratch.err2")" -eq 1 ]; then
+    older_form "$scratch.err1" "$scratch.err2"
+    err1=$scratch.rewritten
+  fi
   if [ "$status1" != "$status2" ] || ! cmp -s "$scratch.out1" "$scratch.out2" ||
-     ! cmp -s "$scratch.err1" "$scratch.err2"; then
+     ! cmp -s "$err1" "$scratch.err2"; then
     differ=$((differ + 1))
     if [ "$differ" -le 5 ]; then
       echo "differs: $(basename "$input") $* (status $status1 against $status2)"
       sed 's/^/  input: /' "$input" | head -20
       diff "$scratch.out1" "$scratch.out2" | head -10
-      diff "$scratch.err1" "$scratch.err2" | head -5
+      diff "$err1" "$scratch.err2" | head -5
     fi
   fi
 }

@@ -2,7 +2,7 @@
 # Every diagnostic the program can write is in the manual: the texts of
 # the I/O failures (the os and input layers' fail_with_errno calls), the
 # command line's messages (options.cpp) and the refusals' words
-# (stop_text.cpp) and every text of the check's warnings
+# (stop_text.cpp, and the pointer to --check after them) and every text of the check's warnings
 # (check/finding_text.cpp, and a deck's in check/deck_finding_text.cpp)
 # and of a deck's problems (deck/deck_problem_text.cpp), each looked for
 # in the formatted page. Exits 77 (the suite's "skipped") when groff is
@@ -31,6 +31,9 @@ groff -man -Tascii -P-cbou -rHY=0 -rLL=2000n "$page" 2>/dev/null | tr -s ' \n' '
   awk '/^static void put_refusal|^void render_missing_terminator/ { on = 1 }
        on && /^}/ { on = 0 }
        on' "$src"/record/stop_text.cpp | grep -o 'line_text(line, "[^"]*"' |
+    sed 's/line_text(line, "//; s/"$//'
+  # The pointer to --check after a refusal.
+  grep -ho 'line_text(line, "[^"]*"' "$src"/driver/run_diagnostic.cpp |
     sed 's/line_text(line, "//; s/"$//'
   # The warnings' words: every string literal of their renderer, those
   # written apart on several lines joined, comments and includes left out.

@@ -7,7 +7,8 @@
 # solving anything (GE then EN). From nec2c alone the script works out
 # which nodes the solver joins, and from that what --check must say: the
 # junctions, free ends and connected parts of its summary, its one-sided
-# joins, its near misses and its ends between nodes.
+# joins, its near misses and its ends between nodes; and --join's vtk
+# must make the same connected parts.
 #
 #   nec2c_connections.sh WIREMESH COUNT SEED
 #
@@ -224,6 +225,22 @@ for model in "$work"/models/*.txt; do
     echo "$name: no deck"; fail=1; continue
   fi
   grep '^GW ' "$work/deck.nec" >"$work/cards"
+  # --join's points make the check's connected parts: the parts of the
+  # vtk's segments, by their points, against the check's summary.
+  if ! "$wiremesh" --format=vtk --join "$model" >"$work/joined.vtk"; then
+    echo "$name: no joined vtk"; fail=1; continue
+  fi
+  joined=$(awk '
+    function root(i) { while (up[i] != i) i = up[i] = up[up[i]]; return i }
+    $1 == "CELLS" { on = 1; next }
+    $1 == "CELL_TYPES" { on = 0 }
+    on && $1 == 2 { for (k = 2; k <= 3; k++) if (!($k in up)) up[$k] = $k
+                    a = root($2); b = root($3); if (a != b) up[a] = b }
+    END { for (i in up) if (root(i) == i) n++; print n + 0 }' "$work/joined.vtk")
+  said=$(sed -n 's/^summary: model: .* \([0-9]*\) connected parts*$/\1/p' "$work/check")
+  if [ "$joined" != "$said" ]; then
+    echo "$name: --join makes $joined connected parts, the check $said"; fail=1
+  fi
   # The whole model's table; a failure is said below with the pairs.
   if solver_table "$work/deck.nec" >"$work/table"; then full=ok; else full=failed; fi
   # Candidate pairs of segments, each written as a deck of its own.

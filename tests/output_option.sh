@@ -73,8 +73,11 @@ replaced() {
 }
 
 out=$work/d/out
-missing='wiremesh: line 1: missing terminator record, found end of input'
-refused='wiremesh: line 2: repeat record before any explicit wire'
+hint='wiremesh: --check gives every finding of the description, each at its place'
+missing="<stdin>:1:24: missing terminator record, found end of input
+$hint"
+refused="<stdin>:2:1: repeat record before any explicit wire
+$hint"
 
 # Success: the report, a report without its terminator (status 1 still
 # writes it), both spellings of the option, and a bare name (the temporary
@@ -106,7 +109,8 @@ for args in "--format=vtk" "--format=svg" "--check"; do
     elif [ "$args" = "--check" ]; then
       replaced "$args, refused" "$out" 2 "" "$work/expected"
     else
-      kept "$args, refused" "$out" 2 "wiremesh: line 1: repeat record before any explicit wire"
+      kept "$args, refused" "$out" 2 "<stdin>:1:5: repeat record before any explicit wire
+$hint"
     fi
   done
 done

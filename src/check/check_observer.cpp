@@ -72,7 +72,9 @@ int check_stopped(CheckObserver& check, const Stop& stop, const Header& header) 
     case kAtRecord:
       break;
   }
-  check.copies.export_stop = stop.kind == kStopNotFinite;
+  // What only a format refuses stops its run, not the report run.
+  check.copies.export_stop = stop.kind == kStopNotFinite || stop.kind == kStopZeroLength ||
+                             stop.kind == kStopWireCount;
   // Too many divisions: said at the maximum or minimum that asked for them.
   Finding cause;
   bool caused = refused_at_cause(check.reading, stop, &cause);

@@ -179,6 +179,7 @@ void copies_spans(CopySummary& copies, FindingOut& said, const ReadingCheck& rea
       finding.number = wrap16(copy.first_node + node - 1);
       finding.kept_number = wrap16(copy.first_node + node);
       finding.pairs = survey.same_text_pairs[s];
+      if (copies.survey->text == kNodeTextSingle) finding.format = copies.survey->format_name;
       note_span_finding(said, copies.alike, finding, reading.repeat_record);
     }
   }

@@ -171,6 +171,9 @@ struct Finding {
   unsigned long long more_segments;
   // A deck's program card a finding is about, as the deck writes it.
   char mnemonic[3];
+  // kFindingAlike: the export format whose shortest single-precision text
+  // reads alike, or null for the report's.
+  const char* format;
 };
 
 // A finding with all its numbers zero, of kind at place.

@@ -8,6 +8,7 @@
 #include "check/finding.h"
 #include "check/segment_cause.h"
 #include "mesh/vertex_table.h"
+#include "number/shortest_single_text.h"
 #include "record/stop_text.h"
 
 Finding make_finding(FindingKind kind, InputPlace place) {
@@ -19,6 +20,13 @@ Finding make_finding(FindingKind kind, InputPlace place) {
 }
 
 void put_real(Line& line, double value) { line_general(line, value); }
+
+// A coordinate as vtk, msh and nec write it: the shortest text of its
+// single-precision value.
+static void put_single(Line& line, double value) {
+  char text[kSingleShortestMax];
+  line_bytes(line, text, format_shortest_single(static_cast<float>(value), text));
+}
 
 void put_point(Line& line, double x, double y, double z) {
   line_text(line, "(");
@@ -273,10 +281,20 @@ static void put_copy(Line& line, const Finding& f) {
       line_integer(line, f.kept_number);
       line_text(line, " both written as ");
       for (int axis = 0; axis < 3; axis++) {
-        if (axis > 0) line_text(line, "  ");
-        put_real(line, f.point[axis]);
+        if (axis > 0) line_text(line, f.format != nullptr ? " " : "  ");
+        if (f.format != nullptr) {
+          put_single(line, f.point[axis]);
+        } else {
+          put_real(line, f.point[axis]);
+        }
       }
-      line_text(line, "; a report run writes them as distinct nodes that read alike");
+      if (f.format != nullptr) {
+        line_text(line, "; a --format=");
+        line_text(line, f.format);
+        line_text(line, " run writes them as distinct points that read alike");
+      } else {
+        line_text(line, "; a report run writes them as distinct nodes that read alike");
+      }
       if (f.pairs > 1) {
         line_text(line, " (");
         put_count(line, static_cast<unsigned long long>(f.pairs), "pair", "pairs");

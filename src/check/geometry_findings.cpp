@@ -224,6 +224,23 @@ static void say_left_out(FindingOut& said, InputPlace place, const GeometryFindi
   say_finding(said, f);
 }
 
+// Every pair the source finds looked at by the rules, their findings into
+// list and the joints made; false when the list or the index has no
+// memory. The caller closes list and index either way.
+static bool look_at_pairs(Search& search, GeometryFindingList& list, SpatialIndex& index,
+                          const NeighbourSource& neighbours, RunEnd& end) {
+  GeometryStore& store = *search.store;
+  finding_list_open(list, end);
+  if (list.items == nullptr || !spatial_index_build(index, store, search.rules.radius, end)) {
+    return false;
+  }
+  NeighbourSource source =
+      neighbours.find != nullptr ? neighbours : NeighbourSource{indexed_neighbours, &index};
+  const SpatialIndex* prefetched = source.find == indexed_neighbours ? &index : nullptr;
+  for (uint64_t w = 0; w < store.wires; w++) search_wire(search, source, prefetched, w);
+  return true;
+}
+
 bool search_geometry(FindingOut& said, GeometryStore& store, double radius, bool steps,
                      const NeighbourSource& neighbours, RunEnd& end, InputPlace place) {
   if (store.skip != kGeometryKept) {
@@ -231,19 +248,14 @@ bool search_geometry(FindingOut& said, GeometryStore& store, double radius, bool
     return false;
   }
   GeometryFindingList list;
-  finding_list_open(list, end);
   SpatialIndex index;
-  if (list.items == nullptr || !spatial_index_build(index, store, radius, end)) {
+  Search search{&store, PairRules{&store, &list, radius, store.solver_joints, steps}, 0, 0, 0};
+  if (!look_at_pairs(search, list, index, neighbours, end)) {
     finding_list_close(list);
     spatial_index_close(index);
     say_skipped(said, place, true);
     return false;
   }
-  NeighbourSource source =
-      neighbours.find != nullptr ? neighbours : NeighbourSource{indexed_neighbours, &index};
-  Search search{&store, PairRules{&store, &list, radius, store.solver_joints, steps}, 0, 0, 0};
-  const SpatialIndex* prefetched = source.find == indexed_neighbours ? &index : nullptr;
-  for (uint64_t w = 0; w < store.wires; w++) search_wire(search, source, prefetched, w);
   gather_duplicates(store, list);
   for (uint64_t w = 0; w < store.wires; w++) look_at_own_ends(search.rules, w);
   pair_near_misses(store, list, end);
@@ -253,6 +265,17 @@ bool search_geometry(FindingOut& said, GeometryStore& store, double radius, bool
   finding_list_close(list);
   spatial_index_close(index);
   return true;
+}
+
+bool join_geometry(GeometryStore& store, RunEnd& end) {
+  if (store.skip != kGeometryKept) return false;
+  GeometryFindingList list;
+  SpatialIndex index;
+  Search search{&store, PairRules{&store, &list, 0, store.solver_joints, false}, 0, 0, 0};
+  bool looked = look_at_pairs(search, list, index, NeighbourSource{nullptr, nullptr}, end);
+  finding_list_close(list);
+  spatial_index_close(index);
+  return looked;
 }
 
 void model_finish(CheckObserver& check) {

@@ -80,6 +80,10 @@ void model_finish(CheckObserver& check);
 // segmentation rule. It leaves the joints made for count_joints.
 bool search_geometry(FindingOut& said, GeometryStore& store, double radius, bool steps,
                      const NeighbourSource& neighbours, RunEnd& end, InputPlace place);
+// The same search with no radius and its findings dropped: only the
+// joints, as the check makes them, for --join. False when the store
+// stopped or the search had no memory.
+bool join_geometry(GeometryStore& store, RunEnd& end);
 // The summary's model lines: the joints' counts, the rules that ran and
 // the segments' range against the radius and the wavelength.
 void model_summary(CheckObserver& check);

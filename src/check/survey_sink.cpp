@@ -8,6 +8,8 @@
 void survey_sink_open(SurveySink& sink, const SinkSetup& setup, const WireSpans& spans,
                       bool measures) {
   sink.measures = measures;
+  sink.text = kNodeTextReport;
+  sink.format_name = "report";
   sink.spans = &spans;
   sink.geometry = nullptr;
   for (AxisLength& axis : sink.axes) axis = AxisLength{0, 0};
@@ -41,6 +43,20 @@ static bool print_alike(double a, double b) {
   return length == format_general(b, text_b) && memcmp(text_a, text_b, length) == 0;
 }
 
+// The same in a format that writes the shortest text of the
+// single-precision value: the texts match when the values do.
+static bool single_alike(double a, double b) {
+  float fa = static_cast<float>(a);
+  float fb = static_cast<float>(b);
+  return fa == fb && std::signbit(fa) == std::signbit(fb);
+}
+
+static bool write_alike(NodeText text, double a, double b) {
+  if (text == kNodeTextSingle) return single_alike(a, b);
+  if (text == kNodeTextNone) return false;
+  return print_alike(a, b);
+}
+
 void sink_node(SurveySink& sink, const WireCopy& copy, double x, double y, double z,
                int16_t number) {
   WireSurvey& survey = sink.survey;
@@ -65,7 +81,7 @@ void sink_node(SurveySink& sink, const WireCopy& copy, double x, double y, doubl
   }
   bool alike = !first;
   for (int axis = 0; axis < 3; axis++) {
-    alike = alike && print_alike(point[axis], survey.last[axis]);
+    alike = alike && write_alike(sink.text, point[axis], survey.last[axis]);
     survey.last[axis] = point[axis];
   }
   if (!first) {

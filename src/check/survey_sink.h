@@ -12,7 +12,8 @@
 
 // A check run's sink: it measures the report a report run would write
 // (counting spools: every line's exact length, node lines never built)
-// and surveys each wire copy.
+// and surveys each wire copy, its nodes that read alike judged in the text
+// of the format the run is for.
 
 // What the sink learns of the copy being meshed.
 struct WireSurvey {
@@ -44,6 +45,10 @@ struct SurveySink {
   int span;
   long left_in_span;
   GeometryStore* geometry;  // a model check keeps the nodes here; else null
+  // How the format judged writes coordinates (the report's unless told),
+  // and its name.
+  NodeText text;
+  const char* format_name;
 };
 
 void survey_sink_open(SurveySink& sink, const SinkSetup& setup, const WireSpans& spans,

@@ -30,6 +30,7 @@ struct Format {
   // The model check's options (--radius, --frequency, --wavelength) make
   // the run check the model too and show its findings in the output.
   bool shows_check;
+  NodeText text;        // how it writes coordinates: what reads alike in it
 };
 
 // In the order --help and the messages name them.

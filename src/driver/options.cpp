@@ -30,8 +30,9 @@ static const char kUsageHead[] =
 
 static const char kUsageFrequency[] =
     "      --frequency=MHZ, --wavelength=L\n"
-    "                 with --check, also check the segment lengths against the\n"
-    "                 wavelength (with --frequency, the unit is metres)\n";
+    "                 with --check or --strict, also check the segment lengths\n"
+    "                 against the wavelength (with --frequency, the unit is\n"
+    "                 metres); taken by every --format\n";
 
 static const char kUsageTail[] =
     "      --strict   refuse a description that --check would warn about\n"
@@ -184,8 +185,9 @@ size_t usage_text(char* buffer, size_t size) {
   words.length = 0;
   text_put(words, "with ");
   put_format_list(words, kJoinFormats, ListStyle{"--format=", "", "", " or ", nullptr});
-  text_put(words, ": nodes of any wires at the same single-precision point are one node; of a "
-                  "deck, also those the solver connects");
+  text_put(words, ": the nodes the solver joins (ends within 0.001 of the segment's length) "
+                  "are one point, as the check joins them; of a deck, those the solver "
+                  "connects");
   put_help_entry(usage, "      --join", words.data);
   text_put(usage, kUsageTail);
   if (size > 0) {
@@ -286,6 +288,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   *options = default_run_options();
   *input_fd = STDIN_FILENO;
   bool reader_given = false;
+  bool format_given = false;
   opterr = 0;  // the messages are ours, with the program's own name
   optind = 0;  // 0, not 1: also forgets a cluster an earlier parse left half read
   for (;;) {
@@ -307,6 +310,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
       case kOptionVersion:
         return answer(status, kVersion);
       case kOptionFormat:
+        format_given = true;
         options->format = format_named(optarg);
         if (options->format == nullptr) {
           Text known = {{0}, 0};
@@ -402,11 +406,12 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
                     ListStyle{"--format=", "--format=", "", " and ", "--check"});
     return usage_error(status, "--radius applies only to %s", formats.data);
   }
-  if (options->wavelength != 0 && !options->check && !format.shows_check) {
-    Text formats = {{0}, 0};
-    put_format_list(formats, kCheckFormats,
-                    ListStyle{"--format=", "--format=", "", " and ", "--check"});
-    return usage_error(status, "--frequency and --wavelength apply only to %s", formats.data);
+  // A format run or a strict run takes the wavelength too: a strict run
+  // enforces its rules, a format may write it.
+  if (options->wavelength != 0 && !options->check && !options->strict && !format_given) {
+    return usage_error(status, "%s",
+                       "--frequency and --wavelength apply only to --check, --strict and "
+                       "--format");
   }
   if (reader.own_radius && options->wavelength != 0 && !options->check) {
     return usage_error(status, "--frequency and --wavelength apply to a %s input only with "

@@ -18,8 +18,10 @@
 struct LoopEnd {
   bool terminated;  // on the terminator
   Stop stop;        // what stopped the run (kStopNone: nothing did)
-  // Without a terminator: where the count of a head could not be read.
+  // Without a terminator: where the count of a head could not be read,
+  // and the character found there.
   long stop_line;
+  long stop_column;
   int stop_found;
 };
 
@@ -43,7 +45,7 @@ template <typename Observer, typename Sink>
 LoopEnd run_records(TextInput& in, const Header& header, RecordState& state, Observer& observer,
                     Sink& sink) {
   static_assert(observer_contract<Observer>());
-  LoopEnd end = {false, no_stop(), 0, kInputEnd};
+  LoopEnd end = {false, no_stop(), 0, 0, kInputEnd};
   // Both head values live for the whole run: a field that cannot be read
   // keeps the value of the previous head.
   int16_t count = 0;
@@ -54,7 +56,9 @@ LoopEnd run_records(TextInput& in, const Header& header, RecordState& state, Obs
     observe_head(observer, in);
     unsigned long long start = observe_field_start(observer, in);
     if (!read_int_field(in, &count, field_note(observer))) {
-      end.stop_line = input_line(in);
+      InputPlace place = input_place(in);
+      end.stop_line = place.line;
+      end.stop_column = place.column;
       end.stop_found = input_peek(in);
       observe_head_stop(observer, in);
       return end;

@@ -7,8 +7,10 @@
 #include "check/check_observer.h"
 #include "check/survey_sink.h"
 #include "driver/deck_run.h"
+#include "driver/description_join.h"
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
+#include "driver/run_diagnostic.h"
 #include "os/diagnostic.h"
 #include "record/stop_text.h"
 #include "report/msh_sink.h"
@@ -36,23 +38,57 @@ SinkSetup sink_setup(Run& run) {
                    run.options->join};
 }
 
+static bool input_is_operand(const Run& run) {
+  return strcmp(run.options->input_name, default_run_options().input_name) != 0;
+}
+
+// Where a diagnostic names the stop: where the check says it, given the
+// head of the record at hand and the place of its span.
+static InputPlace stop_at(const Stop& stop, const Header& header, InputPlace head,
+                          InputPlace span) {
+  switch (stop_place(stop)) {
+    case kAtMaximum:
+      return header.maximum_place;
+    case kAtSpan:
+      return span;
+    case kAtRecord:
+      break;
+  }
+  return head;
+}
+
+static void say_stopped(Run& run, const Stop& stop, InputPlace place) {
+  say_stop(run.end, stop, run.options->input_name, input_is_operand(run), place);
+}
+
 // A report or export run: the report or the format written once the
 // description has been read, or the diagnostic of what stopped it.
+// With --join the mesher's nodes go to the join's stage first, and reach
+// the sink once the description has been read and its joints found.
 template <typename Sink, void (*open)(Sink&, const SinkSetup&)>
 static int report_run(Run& run) {
   static_assert(output_sink_contract<Sink>());
-  ReportObserver observer;
+  ReportObserver observer{};
   read_header(run.input, run.header, observer);
   run.records.node_number = run.header.first_node;
   Sink sink;
   open(sink, sink_setup(run));
-  LoopEnd end = run_records(run.input, run.header, run.records, observer, sink);
-  Line line;
+  bool joined = run.options->join;
+  DescriptionJoin join;
+  if (joined) description_join_open(join, run.records.spans, run.end);
+  LoopEnd end = joined ? run_records(run.input, run.header, run.records, observer, join)
+                       : run_records(run.input, run.header, run.records, observer, sink);
   if (end.stop.kind != kStopNone) {
+    if (joined) description_join_close(join);
     sink_close(sink);
-    render_stop(line, end.stop, kStopDiagnostic);
-    diagnostic_write(run.end, line);
+    InputPlace span = observer.repeat ? observer.head : observer.vertex[end.stop.span];
+    say_stopped(run, end.stop, stop_at(end.stop, run.header, observer.head, span));
     return stop_status(end.stop);
+  }
+  if (joined) {
+    description_join_connect(join);
+    description_join_replay(join, sink);
+    description_join_close(join);
   }
   sink_finish(sink, run.records.counts);
   out_flush(run.out);
@@ -60,8 +96,8 @@ static int report_run(Run& run) {
   sink_close(sink);
   if (end.terminated) return kStatusComplete;
   // The report is already out; this tells scripts it may be incomplete.
-  render_missing_terminator(line, end.stop_line, end.stop_found);
-  diagnostic_write(run.end, line);
+  say_missing_terminator(run.end, run.options->input_name, input_is_operand(run),
+                         InputPlace{end.stop_line, end.stop_column}, end.stop_found);
   return kStatusIncomplete;
 }
 
@@ -71,8 +107,11 @@ static int report_run(Run& run) {
 static void start_check(Run& run, CheckObserver& check, OutStream& out, SurveySink& survey,
                         bool measures, FindingMarks* marks = nullptr) {
   const char* name = run.options->input_name;
-  bool operand = strcmp(name, default_run_options().input_name) != 0;
+  bool operand = input_is_operand(run);
   survey_sink_open(survey, sink_setup(run), run.records.spans, measures);
+  // Nodes read alike as the chosen format writes them.
+  survey.text = run.options->format->text;
+  survey.format_name = run.options->format->name;
   check_open(check,
              CheckSetup{&out, name, operand, &survey, &run.records.counts,
                         ModelLimits{run.options->radius, run.options->wavelength}, &run.end,
@@ -91,28 +130,43 @@ static int strict_run(Run& run) {
   static_assert(output_sink_contract<Sink>());
   SurveySink survey;
   Sink sink;
-  TeeSink<SurveySink, Sink> tee = {&survey, &sink};
   // Findings wait in a stream of their own on the error descriptor.
   OutStream findings;
   out_init(findings, run.end.error_fd, run.end);
   CheckObserver check;
   start_check(run, check, findings, survey, false);
+  // Once a warning is said the run is refused: from then on its output is
+  // not built, and the run costs what the check's pass costs.
+  const bool* refused = &check.said.any_warning;
+  RefusableTee<SurveySink, Sink> tee = {&survey, &sink, refused, true};
+  DescriptionJoin join;
+  RefusableTee<SurveySink, DescriptionJoin> tee_join = {&survey, &join, refused, true};
+  bool joined = run.options->join;
   open(sink, sink_setup(run));
-  LoopEnd end = run_records(run.input, run.header, run.records, check, tee);
+  if (joined) description_join_open(join, run.records.spans, run.end);
+  LoopEnd end = joined ? run_records(run.input, run.header, run.records, check, tee_join)
+                       : run_records(run.input, run.header, run.records, check, tee);
   bool warned = check_warned(check, end.stop);
   check_close(check);
   out_flush(findings);
+  if (joined && (end.stop.kind != kStopNone || warned)) description_join_close(join);
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
-    Line line;
-    render_stop(line, end.stop, kStopDiagnostic);
-    diagnostic_write(run.end, line);
+    const ReadingCheck& reading = check.reading;
+    say_stopped(run, end.stop,
+                stop_at(end.stop, run.header, reading.head_place,
+                        span_place(reading, end.stop.span)));
     return stop_status(end.stop);
   }
   // A description without its terminator is warned about too.
   if (warned) {
     sink_close(tee);
     return kStatusRefused;
+  }
+  if (joined) {
+    description_join_connect(join);
+    description_join_replay(join, sink);
+    description_join_close(join);
   }
   sink_finish(tee, run.records.counts);
   out_flush(run.out);
@@ -165,11 +219,12 @@ static int svg_run(Run& run) {
     // The feed points are marked here (mark_feed) once the options hold them.
   }
   check_close(check);
-  Line line;
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
-    render_stop(line, end.stop, kStopDiagnostic);
-    diagnostic_write(run.end, line);
+    const ReadingCheck& reading = check.reading;
+    say_stopped(run, end.stop,
+                stop_at(end.stop, run.header, reading.head_place,
+                        span_place(reading, end.stop.span)));
     return stop_status(end.stop);
   }
   sink_finish(tee, run.records.counts);
@@ -177,8 +232,8 @@ static int svg_run(Run& run) {
   input_release(run.input);
   sink_close(tee);
   if (end.terminated) return kStatusComplete;
-  render_missing_terminator(line, end.stop_line, end.stop_found);
-  diagnostic_write(run.end, line);
+  say_missing_terminator(run.end, run.options->input_name, input_is_operand(run),
+                         InputPlace{end.stop_line, end.stop_column}, end.stop_found);
   return kStatusIncomplete;
 }
 
@@ -220,19 +275,23 @@ static int description_run(Run& run) {
 // completion's test take it from the row.
 //
 //   name      radius  --join  limits: finite, no length 0, wires
-//   report run, strict run, a deck's run, shows the check
+//   report run, strict run, a deck's run, shows the check, how it writes
+//   coordinates
 const Format kFormats[] = {
     {"report", false, false, kNoLimits,
      report_run<ReportSink, report_sink_open>, strict_run<ReportSink, report_sink_open>,
-     deck_report_run, false},
+     deck_report_run, false, kNodeTextReport},
     {"vtk", false, true, {true, false, UINT64_MAX},
-     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run, false},
+     report_run<VtkSink, vtk_sink_open>, strict_run<VtkSink, vtk_sink_open>, deck_vtk_run, false,
+     kNodeTextSingle},
     {"msh", false, true, {true, false, UINT64_MAX},
-     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run, false},
+     report_run<MshSink, msh_sink_open>, strict_run<MshSink, msh_sink_open>, deck_msh_run, false,
+     kNodeTextSingle},
     {"nec", true, false, {true, true, kNecMaxWires},
-     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run, false},
+     report_run<NecSink, nec_sink_open>, strict_run<NecSink, nec_sink_open>, deck_nec_run, false,
+     kNodeTextSingle},
     {"svg", false, false, {true, false, UINT64_MAX},
-     svg_run, strict_run<SvgSink, svg_sink_open>, deck_svg_run, true},
+     svg_run, strict_run<SvgSink, svg_sink_open>, deck_svg_run, true, kNodeTextNone},
 };
 const size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 

@@ -58,6 +58,8 @@ static const char* stop_fault(const Stop& stop) {
   }
 }
 
+bool stop_is_fault(const Stop& stop) { return stop_fault(stop) != nullptr; }
+
 int stop_status(const Stop& stop) {
   return stop_fault(stop) != nullptr ? kStatusFault : kStatusRefused;
 }
@@ -230,12 +232,21 @@ void render_stop(Line& line, const Stop& stop, StopForm form) {
     put_refusal(line, stop);
     return;
   }
+  if (form == kStopPlaced && fault == nullptr) return put_refusal(line, stop);
   if (fault == nullptr) {
     put_refusal(line, stop);
-    // Only an export run refuses a node that is not finite.
-    line_text(line, stop.kind == kStopNotFinite
-                        ? "; an export run refuses the description (status 2)"
-                        : "; a report run refuses the description (status 2)");
+    // Only an export run refuses a node that is not finite, and only the
+    // run of the format whose limit it is a segment of length 0 or a wire
+    // past its count: the report run writes both.
+    if (stop.kind == kStopNotFinite) {
+      line_text(line, "; an export run refuses the description (status 2)");
+    } else if (stop.kind == kStopZeroLength || stop.kind == kStopWireCount) {
+      line_text(line, "; a --format=");
+      line_text(line, stop.format);
+      line_text(line, " run refuses the description (status 2)");
+    } else {
+      line_text(line, "; a report run refuses the description (status 2)");
+    }
     return;
   }
   put_fault_cause(line, stop);
@@ -244,14 +255,11 @@ void render_stop(Line& line, const Stop& stop, StopForm form) {
   line_text(line, ".\" (status 3)");
 }
 
-void render_missing_terminator(Line& line, long at_line, int found) {
-  diagnostic_start(line);
-  line_text(line, "line ");
-  line_integer(line, at_line);
+void render_missing_terminator(Line& line, int found) {
   if (found == kInputEnd) {
-    line_text(line, ": missing terminator record, found end of input");
+    line_text(line, "missing terminator record, found end of input");
   } else {
-    line_text(line, ": a record head could not be read at ");
+    line_text(line, "a record head could not be read at ");
     line_character(line, found);
     line_text(line, "; the report covers what came before it");
   }

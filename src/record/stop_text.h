@@ -11,6 +11,7 @@
 enum StopForm {
   kStopDiagnostic,  // the whole of a report run's diagnostic, from its start
   kStopFinding,     // a check run's text after "FILE:LINE:COLUMN: error: "
+  kStopPlaced,      // a refusal's text after a report run's "FILE:LINE:COLUMN: "
 };
 
 // Where a check run's finding of the stop stands.
@@ -29,10 +30,15 @@ int stop_status(const Stop& stop);
 // itself.
 void render_stop(Line& line, const Stop& stop, StopForm form);
 
+// Whether the stop is an arithmetic fault, whose diagnostic is the two
+// lines the tool has always given, with no place.
+bool stop_is_fault(const Stop& stop);
+
 // The diagnostic of a report run whose description ends without its
-// terminator: the count of a head could not be read on the line, at the
-// character found (kInputEnd at the end of the input).
-void render_missing_terminator(Line& line, long at_line, int found);
+// terminator, after its "FILE:LINE:COLUMN: ": the count of a head could
+// not be read there, at the character found (kInputEnd at the end of the
+// input).
+void render_missing_terminator(Line& line, int found);
 
 // A value as the report would write it, for the texts of a check run too.
 void line_general(Line& line, double value);

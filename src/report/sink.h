@@ -50,6 +50,12 @@ struct FormatLimits {
 // The report's: it writes +INF and +NAN, and any count of copies.
 constexpr FormatLimits kNoLimits = {false, false, UINT64_MAX};
 
+// How a format writes a node's coordinates, and so which nodes read alike
+// in it: the report's 6 significant digits, the shortest text that reads
+// back as the single-precision value (vtk, msh, nec), or no text a reader
+// compares (a picture).
+enum NodeText : uint8_t { kNodeTextReport, kNodeTextSingle, kNodeTextNone };
+
 // What a sink's opening function is given: the run's output and the means
 // to make spools, the input's name for a title, the wires' radius and the
 // header's first node number (the report's numbering, which the export

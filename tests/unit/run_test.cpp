@@ -141,7 +141,10 @@ TEST(RunSetupTest, UnwoundRunUnmapsItsMemory) {
 }
 
 // Refusals and faults are returned with their diagnostic written, not
-// ended through the hook: a library caller gets its status back.
+// ended through the hook: a library caller gets its status back. A
+// refusal is said at its place, then points to --check; a fault keeps
+// its two lines.
+#define HINT "wiremesh: --check gives every finding of the description, each at its place\n"
 TEST(RunSetupTest, RefusalsAndFaultsReturnTheirStatus) {
   struct Case {
     const char* description;
@@ -151,8 +154,10 @@ TEST(RunSetupTest, RefusalsAndFaultsReturnTheirStatus) {
   const Case cases[] = {
       {"0 1  2 0  0 0 0  1 0 0  0", 3,
        "Floating point error: Divide by 0.\nAbnormal program termination\n"},
-      {"1 1\n-1 0  0 0 1  0", 2, "wiremesh: line 2: repeat record before any explicit wire\n"},
-      {"1 1  2 0  0 0 0  1 0 0", 1, "wiremesh: line 1: missing terminator record, found end of input\n"},
+      {"1 1\n-1 0  0 0 1  0", 2,
+       "<stdin>:2:1: repeat record before any explicit wire\n" HINT},
+      {"1 1  2 0  0 0 0  1 0 0", 1,
+       "<stdin>:1:23: missing terminator record, found end of input\n" HINT},
   };
   for (const Case& c : cases) {
     in_memory_ended_status = -1;

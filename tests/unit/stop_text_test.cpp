@@ -1,7 +1,8 @@
 // The words of the stops an export format makes, in both forms: a report
 // run's diagnostic and a check run's finding. Expected texts from the
 // wording rules: "wire W" names the copy's place in the run (the format's
-// own wire number), and the finding adds what a report run does.
+// own wire number), and the finding adds which run refuses: the run of the
+// format whose limit it is, not the report run, which writes both.
 
 #include "record/stop_text.h"
 
@@ -41,13 +42,13 @@ TEST(StopText, ExportFormatRefusals) {
        "format cannot hold"},
       {zero, kStopFinding,
        "wire 32769, span 7: a segment of length 0 in single precision, which the nec format "
-       "cannot hold; a report run refuses the description (status 2)"},
+       "cannot hold; a --format=nec run refuses the description (status 2)"},
       {many, kStopDiagnostic,
        "wiremesh: wire 1000000000: more than 999999999 wires, which the nec format cannot "
        "number"},
       {many, kStopFinding,
        "wire 1000000000: more than 999999999 wires, which the nec format cannot number; a "
-       "report run refuses the description (status 2)"},
+       "--format=nec run refuses the description (status 2)"},
   };
   for (const TextCase& c : kCases) {
     EXPECT_EQ(render(c.stop, c.form), c.text);
