@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "check/check_observer.h"
+#include "check/feed_check.h"
 #include "check/survey_sink.h"
 #include "driver/deck_run.h"
 #include "driver/record_loop.h"
@@ -26,14 +27,16 @@ RunSetup standard_run_setup() {
 }
 
 RunOptions default_run_options() {
-  return RunOptions{"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0, &kReaders[0]};
+  RunOptions options = {"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0, &kReaders[0],
+                        {}, 0, FrequencySweep{0, 0, 0}, Ground{kGroundNone, 0, 0}};
+  return options;
 }
 
 SinkSetup sink_setup(Run& run) {
   return SinkSetup{&run.out,           &run.end,
                    &run.cap,           run.options->input_name,
                    run.options->radius, run.header.first_node,
-                   run.options->join};
+                   run.options->join,  run.options};
 }
 
 // A report or export run: the report or the format written once the
@@ -129,9 +132,28 @@ static int check_run(Run& run) {
   SurveySink sink;
   CheckObserver check;
   start_check(run, check, run.out, sink, true);
-  LoopEnd end = run_records(run.input, run.header, run.records, check, sink);
-  int status = end.stop.kind != kStopNone ? check_stopped(check, end.stop, run.header)
-                                          : check_finish(check);
+  const RunOptions& options = *run.options;
+  LoopEnd end;
+  // With --feed, a sink beside the survey follows the feeds.
+  static_assert(output_sink_contract<FeedCheckSink>());
+  FeedCheckSink feeds;
+  if (options.feed_count > 0) {
+    feed_check_open(feeds, options.feeds, options.feed_count, options.ground.kind != kGroundNone,
+                    sink, check.reading);
+    TeeSink<SurveySink, FeedCheckSink> tee = {&sink, &feeds};
+    end = run_records(run.input, run.header, run.records, check, tee);
+  } else {
+    end = run_records(run.input, run.header, run.records, check, sink);
+  }
+  int status;
+  if (end.stop.kind != kStopNone) {
+    status = check_stopped(check, end.stop, run.header);
+  } else {
+    bool refused = options.feed_count > 0 &&
+                   say_feed_findings(feeds, check.said, run.header.maximum_place);
+    status = check_finish(check);
+    if (refused) status = kCheckErrors;
+  }
   check_close(check);
   out_flush(run.out);
   input_release(run.input);
