@@ -33,19 +33,6 @@ static const char kUsageFrequency[] =
     "                 with --check, also check the segment lengths against the\n"
     "                 wavelength (with --frequency, the unit is metres)\n";
 
-static const char kUsageProgram[] =
-    "      --feed=X,Y,Z\n"
-    "                 with --format=nec, a voltage source at X,Y,Z (a node or a point on\n"
-    "                 a segment; repeatable, up to 64), then XQ and EN; needs\n"
-    "                 --frequency; with --check, findings about where it falls\n"
-    "      --frequency=START:STOP:STEPS\n"
-    "                 with --format=nec, FR: STEPS frequencies in MHz from START to\n"
-    "                 STOP (MHZ alone: one); a check takes the highest's wavelength\n"
-    "      --ground=perfect, --ground=EPSR,SIGMA\n"
-    "                 with --format=nec, a ground at z = 0 (GE 1, which joins the\n"
-    "                 ends on it): perfectly conducting (GN 1) or real, of relative\n"
-    "                 permittivity EPSR and conductivity SIGMA in S/m (GN 2)\n";
-
 static const char kUsageTail[] =
     "      --strict   refuse a description that --check would warn about\n"
     "                 (status 2, the findings on standard error)\n"
@@ -192,7 +179,17 @@ size_t usage_text(char* buffer, size_t size) {
   text_put(words, ": nodes of any wires at the same single-precision point are one node; of a "
                   "deck, also those the solver connects");
   put_help_entry(usage, "      --join", words.data);
-  text_put(usage, kUsageProgram);
+  put_help_entry(usage, "      --feed=X,Y,Z",
+                 "with --format=nec, a voltage source at X,Y,Z (a node, or a point on a segment; "
+                 "repeatable, up to 64), then XQ and EN; needs --frequency; with --check, "
+                 "findings about where it falls");
+  put_help_entry(usage, "      --frequency=START:STOP:STEPS",
+                 "with --format=nec, FR: STEPS frequencies in MHz from START to STOP (MHZ alone: "
+                 "one); a check takes the highest one's wavelength");
+  put_help_entry(usage, "      --ground=perfect, --ground=EPSR,SIGMA",
+                 "with --format=nec, a ground at z = 0 (GE 1, which joins the ends on it): "
+                 "perfectly conducting (GN 1), or real, of relative permittivity EPSR and "
+                 "conductivity SIGMA in S/m (GN 2)");
   text_put(usage, kUsageTail);
   if (size > 0) {
     size_t length = usage.length < size - 1 ? usage.length : size - 1;
@@ -524,8 +521,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   }
   if (options->wavelength != 0 && !options->check &&
       !(description_nec && options->frequency.steps > 0)) {
-    return usage_error(status, "%s", "--frequency and --wavelength apply only to --check, and "
-                                     "--frequency to --format=nec of a description");
+    return usage_error(status, "%s", "--frequency and --wavelength apply only to --check");
   }
   if (options->join && !format.joins) {
     Text formats = {{0}, 0};
