@@ -65,14 +65,16 @@ const float* feed_far_end(const FeedSegment& segment, const double point[3]) {
 }
 
 // The two segments run on from the node in one line: from the first's
-// far end to the node and on to the second's, turning by under 0.001 rad.
+// far end to the node (its end at the point) and on to the second's far
+// end, turning by under 0.001 rad.
 static bool in_line(const FeedSegment& first, const FeedSegment& second, const double p[3]) {
   const float* a = feed_far_end(first, p);
+  const float* node = a == first.a ? first.b : first.a;
   const float* b = feed_far_end(second, p);
   double u[3], v[3];
   for (int i = 0; i < 3; i++) {
-    u[i] = p[i] - a[i];
-    v[i] = b[i] - p[i];
+    u[i] = static_cast<double>(node[i]) - a[i];
+    v[i] = static_cast<double>(b[i]) - node[i];
   }
   double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
   double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
