@@ -31,33 +31,36 @@ void sink_node(FeedCheckSink& sink, const WireCopy& copy, double x, double y, do
   sink.has_last = true;
 }
 
-static void name_wire(FindingWire& wire, int& span, const FeedSegment& segment) {
-  wire.number = segment.wire_number;
-  span = segment.span;
-}
-
-bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace nowhere) {
+Finding make_feed_finding(const FeedVerdict& verdict, const double point[3], InputPlace place) {
   static const FindingKind kinds[] = {kFindingFeedNowhere, kFindingFeedNowhere,
                                       kFindingFeedNowhere, kFindingFeedUnequal,
                                       kFindingFeedBend,    kFindingFeedFreeEnd,
                                       kFindingFeedNowhere, kFindingFeedJunction};
+  Finding f = make_finding(kinds[verdict.kind], place);
+  memcpy(f.point, point, sizeof f.point);
+  f.number = verdict.touches;
+  const FeedSegment* segments[2] = {verdict.first, verdict.second};
+  FindingWire* wires[2] = {&f.wire, &f.other_wire};
+  int* spans[2] = {&f.span, &f.other_span};
+  double* lengths[2] = {&f.value, &f.other};
+  for (int i = 0; i < 2; i++) {
+    if (segments[i] == nullptr) continue;
+    wires[i]->number = segments[i]->wire_number;
+    wires[i]->tag = static_cast<int32_t>(segments[i]->wire);
+    *spans[i] = segments[i]->span;
+    *lengths[i] = segment_length(*segments[i]);
+  }
+  return f;
+}
+
+bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace nowhere) {
   bool error = false;
   for (int f = 0; f < sink.tallies.count; f++) {
     FeedVerdict verdict = feed_verdict(sink.tallies, f);
     bool refused = verdict.kind == kFeedNowhere;
     if (!refused && !feed_verdict_warns(verdict.kind)) continue;
-    Finding finding =
-        make_finding(kinds[verdict.kind], refused ? nowhere : verdict.first->place);
-    memcpy(finding.point, sink.tallies.feeds[f].point, sizeof finding.point);
-    finding.number = verdict.touches;
-    if (verdict.first != nullptr) {
-      name_wire(finding.wire, finding.span, *verdict.first);
-      finding.value = segment_length(*verdict.first);
-    }
-    if (verdict.second != nullptr) {
-      name_wire(finding.other_wire, finding.other_span, *verdict.second);
-      finding.other = segment_length(*verdict.second);
-    }
+    Finding finding = make_feed_finding(verdict, sink.tallies.feeds[f].point,
+                                        refused ? nowhere : verdict.first->place);
     Line line;
     start_finding(said, line, finding.place, refused);
     render_finding(line, finding);

@@ -32,6 +32,9 @@ inline void sink_wire_end(FeedCheckSink&, const WireCopy&) {}
 inline void sink_finish(FeedCheckSink&, const MeshCounts&) {}
 inline void sink_close(FeedCheckSink&) {}
 
+// The finding of a feed's verdict (a nec run says it too), at place.
+Finding make_feed_finding(const FeedVerdict& verdict, const double point[3], InputPlace place);
+
 // The findings, in the feeds' order; a feed at no node and on no segment is
 // an error at nowhere, which is the header's place. True when there was one.
 bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace nowhere);

@@ -60,6 +60,16 @@ void feed_tally_segment(FeedTallies& tallies, const FeedSegment& segment) {
   }
 }
 
+bool feed_in_line(const double u[3], const double v[3]) {
+  double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                     u[0] * v[1] - u[1] * v[0]};
+  double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  double norms = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
+                 std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return dot > 0 && sine <= kFeedTolerance * norms;
+}
+
 const float* feed_far_end(const FeedSegment& segment, const double point[3]) {
   return distance(point, segment.a) < distance(point, segment.b) ? segment.b : segment.a;
 }
@@ -76,13 +86,7 @@ static bool in_line(const FeedSegment& first, const FeedSegment& second, const d
     u[i] = static_cast<double>(node[i]) - a[i];
     v[i] = static_cast<double>(b[i]) - node[i];
   }
-  double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                     u[0] * v[1] - u[1] * v[0]};
-  double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  double norms = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
-                 std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  return dot > 0 && sine <= kFeedTolerance * norms;
+  return feed_in_line(u, v);
 }
 
 FeedVerdict feed_verdict(const FeedTallies& tallies, int feed) {

@@ -75,6 +75,9 @@ inline bool feed_verdict_warns(FeedVerdictKind kind) {
          kind == kFeedJunction;
 }
 
+// Whether v goes on in u's direction, turning by under 0.001 rad.
+bool feed_in_line(const double u[3], const double v[3]);
+
 // The far end of a segment from the feed's node (the other end).
 const float* feed_far_end(const FeedSegment& segment, const double point[3]);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "check/feed_check.h"
 #include "check/finding.h"
 #include "number/integer_format.h"
 #include "number/shortest_double.h"
@@ -140,12 +141,7 @@ static bool runs_on(const Card& card, const double from[3], const double to[3], 
     u[i] = to[i] - from[i];
     v[i] = static_cast<double>(card.b[i]) - card.a[i];
   }
-  double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                     u[0] * v[1] - u[1] * v[0]};
-  double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  double norms = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) * length;
-  return dot > 0 && sine <= kFeedTolerance * norms;
+  return feed_in_line(u, v);
 }
 
 // The nodes a window of half width j + 2 would move besides the feed's:
@@ -273,25 +269,11 @@ static void out_integer(OutStream& out, long long value) {
 // A feed's finding, as a check would say it, the wires named by the
 // deck's segments.
 static Finding feed_finding(const FeedPlan& plan, const FeedPoint& feed) {
-  static const FindingKind kinds[] = {kFindingFeedNowhere, kFindingFeedNowhere,
-                                      kFindingFeedNowhere, kFindingFeedUnequal,
-                                      kFindingFeedBend,    kFindingFeedFreeEnd,
-                                      kFindingFeedNowhere, kFindingFeedJunction};
-  Finding f = make_finding(kinds[plan.verdict.kind], InputPlace{0, 0});
-  memcpy(f.point, feed.point, sizeof f.point);
-  f.number = plan.verdict.touches;
+  Finding f = make_feed_finding(plan.verdict, feed.point, InputPlace{0, 0});
   f.wire.deck = true;
   f.other_wire.deck = true;
-  if (plan.verdict.first != nullptr) {
-    f.wire.tag = static_cast<int32_t>(plan.verdict.first->wire);
-    f.wire.first_segment = f.wire.last_segment = plan.segment;
-    f.value = segment_length(*plan.verdict.first);
-  }
-  if (plan.verdict.second != nullptr) {
-    f.other_wire.tag = static_cast<int32_t>(plan.verdict.second->wire);
-    f.other_wire.first_segment = f.other_wire.last_segment = plan.other_segment;
-    f.other = segment_length(*plan.verdict.second);
-  }
+  f.wire.first_segment = f.wire.last_segment = plan.segment;
+  f.other_wire.first_segment = f.other_wire.last_segment = plan.other_segment;
   return f;
 }
 
