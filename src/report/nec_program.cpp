@@ -294,10 +294,35 @@ static void refuse(const NecProgramSetup& setup, const char* words, const FeedPo
   diagnostic_exit(*setup.end, line, kStatusRefused);
 }
 
+// With a ground, the solver stops at a segment that reaches below it by
+// more than 0.001 of its length; the run refuses such a mesh instead.
+static void refuse_below_ground(const NecProgramSetup& setup) {
+  CardReader reader;
+  Card card;
+  reader_start(reader, setup.cards);
+  uint64_t written = 0;
+  while (next_card(reader, card)) {
+    written++;
+    double low = card.a[2] < card.b[2] ? card.a[2] : card.b[2];
+    if (low >= -kFeedTolerance * card_length(card)) continue;
+    Line line;
+    diagnostic_start(line);
+    line_text(line, "--ground: segment ");
+    line_integer(line, static_cast<long long>(written));
+    line_text(line, " (tag ");
+    line_integer(line, static_cast<long long>(card.tag));
+    line_text(line, ") reaches z = ");
+    put_real(line, low);
+    line_text(line, ", below the ground: the solver stops (segment extends below ground)");
+    diagnostic_exit(*setup.end, line, kStatusRefused);
+  }
+}
+
 void nec_write_program(const NecProgramSetup& setup) {
   const RunOptions& options = *setup.options;
   OutStream& out = *setup.out;
   int feeds = options.feed_count;
+  if (options.ground.kind != kGroundNone) refuse_below_ground(setup);
   FeedTallies tallies;
   feed_tallies_start(tallies, options.feeds, feeds, options.ground.kind != kGroundNone);
   FeedPlan plans[kMaxFeeds];

@@ -270,13 +270,11 @@ TEST(FeedDeck, JoinedNodesStay) {
 TEST(FeedDeck, TwoWindowsNumbered) {
   Outcome run = run_in_memory("0.05 1 2 0 0 0 -0.49 0 0 0.49 0", 0,
                               nec_options({"--feed=0,0,-0.196", "--feed=0,0,0.196",
-                                           "--frequency=140:150:3", "--ground=perfect"}));
+                                           "--frequency=140:150:3"}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(lines_of(run.out, "GW").size(), 22u);
   EXPECT_EQ(lines_of(run.out, "EX"),
             (std::vector<std::string>{"EX 0 0 7 0 1 0", "EX 0 0 16 0 1 0"}));
-  EXPECT_EQ(lines_of(run.out, "GE"), std::vector<std::string>{"GE 1"});
-  EXPECT_EQ(lines_of(run.out, "GN"), std::vector<std::string>{"GN 1"});
   EXPECT_EQ(lines_of(run.out, "FR"), std::vector<std::string>{"FR 0 3 0 0 140 5"});
 }
 
@@ -306,10 +304,27 @@ TEST(FeedDeck, RefusedAndWarned) {
   EXPECT_EQ(close.out, "");
 }
 
+// The solver stops at a segment below its ground, 0.001 of its length
+// allowed: a wire of 1.00026 from z = -0.00026 is cut in 4 segments of
+// about 0.25007, which allow 0.00025007, and is refused; from -0.00024
+// (segments of 0.25006) it is not.
+TEST(FeedDeck, BelowTheGround) {
+  RunOptions options = nec_options({"--ground=perfect"});
+  Outcome below = run_in_memory("0.3 1 2 0 0 0 -0.00026 0 0 1 0", 0, options);
+  EXPECT_EQ(below.status, 2);
+  EXPECT_EQ(below.out, "");
+  EXPECT_EQ(below.err.rfind("wiremesh: --ground: segment 1 (tag 1) reaches z = -0.00026, below "
+                            "the ground", 0), 0u) << below.err;
+  Outcome touching = run_in_memory("0.3 1 2 0 0 0 -0.00024 0 0 1 0", 0, options);
+  EXPECT_EQ(touching.status, 0) << touching.err;
+  EXPECT_EQ(touching.out.substr(touching.out.find("GE")), "GE 1\nGN 1\n");
+}
+
 TEST(FeedDeck, NoFeedNoExecution) {
-  Outcome run = run_in_memory("0.3 1 2 0 0 0 -0.5 0 0 0.5 0", 0,
+  Outcome run = run_in_memory("0.3 1 2 0 0 0 0 0 0 1 0", 0,
                               nec_options({"--ground=13,0.005", "--frequency=146"}));
   EXPECT_EQ(run.status, 0);
+  ASSERT_NE(run.out.find("GE"), std::string::npos) << run.err;
   std::string tail = run.out.substr(run.out.find("GE"));
   EXPECT_EQ(tail, "GE 1\nGN 2 0 0 0 13 .005\nFR 0 1 0 0 146 0\n");
 }
