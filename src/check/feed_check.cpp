@@ -54,6 +54,9 @@ Finding make_feed_finding(const FeedVerdict& verdict, const double point[3], Inp
 }
 
 bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace nowhere) {
+  // The summary is the report run's, which no feed stops: only the nec
+  // run refuses a feed at nowhere, and the caller says so by the status.
+  bool report_stops = said.any_error;
   bool error = false;
   for (int f = 0; f < sink.tallies.count; f++) {
     FeedVerdict verdict = feed_verdict(sink.tallies, f);
@@ -67,5 +70,6 @@ bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace n
     end_finding(said, line);
     error = error || refused;
   }
+  said.any_error = report_stops;
   return error;
 }

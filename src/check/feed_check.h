@@ -36,7 +36,8 @@ inline void sink_close(FeedCheckSink&) {}
 Finding make_feed_finding(const FeedVerdict& verdict, const double point[3], InputPlace place);
 
 // The findings, in the feeds' order; a feed at no node and on no segment is
-// an error at nowhere, which is the header's place. True when there was one.
+// an error at nowhere, which is the header's place. True when there was one,
+// which the summary does not count: the report run goes on.
 bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace nowhere);
 
 #endif  // WIREMESH_CHECK_FEED_CHECK_H_
