@@ -163,12 +163,15 @@ static void plan_window(FeedPlan& plan, const double p[3]) {
   point_of(far_first, plan.ends[0]);
   point_of(far_second, plan.ends[1]);
   if (plan.verdict.kind == kFeedUnequal) {
-    // Two thirds of the shorter segment, centred on the node.
+    // Two thirds of the shorter segment, centred on the node (the
+    // segments' common end, which the point is within reach of).
+    double node[3];
+    point_of(far_first == first.a ? first.b : first.a, node);
     double a = segment_length(first), b = segment_length(second);
     double s = (a < b ? a : b) / 3;
     for (int i = 0; i < 3; i++) {
-      plan.source[0][i] = p[i] + (plan.ends[0][i] - p[i]) * (s / a);
-      plan.source[1][i] = p[i] + (plan.ends[1][i] - p[i]) * (s / b);
+      plan.source[0][i] = node[i] + (plan.ends[0][i] - node[i]) * (s / a);
+      plan.source[1][i] = node[i] + (plan.ends[1][i] - node[i]) * (s / b);
     }
     return;
   }
@@ -342,7 +345,8 @@ void nec_write_program(const NecProgramSetup& setup) {
       }
       plan.straight = plan.verdict.kind == kFeedCentred &&
                       plan.verdict.second->index == plan.verdict.first->index + 1 &&
-                      plan.verdict.second->wire == plan.verdict.first->wire;
+                      plan.verdict.second->wire == plan.verdict.first->wire &&
+                      same_point(plan.verdict.first->b, plan.verdict.second->a);
     }
     // The cards beyond a straight pair, then the ends at the nodes they
     // would move.
