@@ -291,8 +291,8 @@ static OptionsOutcome open_input(const char* path, int* input_fd, int* status) {
   return kOptionsRun;
 }
 
-// count finite decimal numbers separated by commas, each as --radius
-// reads its text but of any sign.
+// Finite decimal numbers separated by commas, count of them, each read as
+// --radius reads its text but of any sign.
 static bool parse_reals(const char* text, double* values, int count) {
   for (int i = 0; i < count; i++) {
     size_t length = strcspn(text, ",");
@@ -407,7 +407,9 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
         FrequencySweep sweep = {0, 0, 1};
         if (frequency && strchr(optarg, ':') != nullptr) {
           const char* problem = parse_sweep(optarg, &sweep);
-          if (problem != nullptr) return usage_error(status, "invalid frequency '%s': %s", optarg, problem);
+          if (problem != nullptr) {
+            return usage_error(status, "invalid frequency '%s': %s", optarg, problem);
+          }
           value = sweep.stop;
         } else if (!parse_radius(optarg, &value)) {
           return usage_error(status,

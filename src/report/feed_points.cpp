@@ -102,7 +102,8 @@ FeedVerdict feed_verdict(const FeedTallies& tallies, int feed) {
   }
   verdict.first = &tally.touching[0];
   if (tally.touches == 1) {
-    bool grounded = tallies.ground && std::fabs(p[2]) <= kFeedTolerance * segment_length(tally.touching[0]);
+    bool grounded = tallies.ground &&
+                    std::fabs(p[2]) <= kFeedTolerance * segment_length(tally.touching[0]);
     verdict.kind = grounded ? kFeedGroundEnd : kFeedFreeEnd;
     return verdict;
   }
@@ -118,6 +119,7 @@ FeedVerdict feed_verdict(const FeedTallies& tallies, int feed) {
   double first = segment_length(tally.touching[0]);
   double second = segment_length(tally.touching[1]);
   double larger = first > second ? first : second;
-  verdict.kind = std::fabs(first - second) <= kFeedTolerance * larger ? kFeedCentred : kFeedUnequal;
+  bool equal = std::fabs(first - second) <= kFeedTolerance * larger;
+  verdict.kind = equal ? kFeedCentred : kFeedUnequal;
   return verdict;
 }

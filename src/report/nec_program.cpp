@@ -185,7 +185,10 @@ static void plan_window(FeedPlan& plan, const double p[3]) {
     const Card& left = plan.left[j];
     const Card& right = plan.right[j];
     if (left.tag != first.wire || right.tag != first.wire) break;
-    if (!same_point(left.b, moved_node(plan, 0, j)) || !same_point(right.a, moved_node(plan, 1, j))) break;
+    if (!same_point(left.b, moved_node(plan, 0, j)) ||
+        !same_point(right.a, moved_node(plan, 1, j))) {
+      break;
+    }
     if (!runs_on(left, from, to, length) || !runs_on(right, from, to, length)) break;
     // The nodes that move must have nothing but the wire itself.
     if (plan.left_ends[j] != 2 || plan.right_ends[j] != 2) break;
