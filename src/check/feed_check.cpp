@@ -13,6 +13,7 @@ void feed_check_open(FeedCheckSink& sink, const FeedPoint* feeds, int count, boo
 
 void sink_node(FeedCheckSink& sink, const WireCopy& copy, double x, double y, double z,
                int16_t) {
+  if (sink.tallies.count == 0) return;
   // In single precision, as the nec format writes the nodes.
   float point[3] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
   if (sink.has_last) {

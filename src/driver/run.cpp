@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "check/check_observer.h"
-#include "check/feed_check.h"
 #include "check/survey_sink.h"
 #include "driver/deck_run.h"
+#include "driver/feed_check_run.h"
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
 #include "os/diagnostic.h"
@@ -133,18 +133,12 @@ static int check_run(Run& run) {
   CheckObserver check;
   start_check(run, check, run.out, sink, true);
   const RunOptions& options = *run.options;
-  LoopEnd end;
-  // With --feed, a sink beside the survey follows the feeds.
-  static_assert(output_sink_contract<FeedCheckSink>());
+  // The feeds' sink beside the survey, in every check, so that the record
+  // loop has one instance for the check; without --feed it follows none.
   FeedCheckSink feeds;
-  if (options.feed_count > 0) {
-    feed_check_open(feeds, options.feeds, options.feed_count, options.ground.kind != kGroundNone,
-                    sink, check.reading);
-    TeeSink<SurveySink, FeedCheckSink> tee = {&sink, &feeds};
-    end = run_records(run.input, run.header, run.records, check, tee);
-  } else {
-    end = run_records(run.input, run.header, run.records, check, sink);
-  }
+  feed_check_open(feeds, options.feeds, options.feed_count, options.ground.kind != kGroundNone,
+                  sink, check.reading);
+  LoopEnd end = feed_check_records(run, check, sink, feeds);
   int status;
   if (end.stop.kind != kStopNone) {
     status = check_stopped(check, end.stop, run.header);
