@@ -7,6 +7,7 @@
 #include "os/process.h"
 #include "driver/formats.h"
 #include "driver/readers.h"
+#include "report/program_options.h"
 
 // The core library's entry: one run of the program, in-process.
 
@@ -50,6 +51,13 @@ struct RunOptions {
   const char* output_name;  // -o FILE, named by a failed write; null: standard output
   double wavelength;       // --wavelength or --frequency, for a check; 0: none
   const Reader* reader;    // --input, or FILE's ending: its row of kReaders, never null
+  // The solver's run the nec format writes (report/program_options.h): the
+  // --feed points in their order, --frequency's FR (also the check's
+  // wavelength, from the highest frequency) and --ground.
+  FeedPoint feeds[kMaxFeeds];
+  int feed_count;
+  FrequencySweep frequency;
+  Ground ground;
 };
 
 // No options: read standard input, write the report.

@@ -43,10 +43,14 @@ expect() {
     fail=1
   fi
 }
-long='--check|--format=|--frequency=|--help|--input=|--join|--output=|--radius=|--strict|--version|--wavelength='
+long='--check|--feed=|--format=|--frequency=|--ground=|--help|--input=|--join|--output=|--radius=|--strict|--version|--wavelength='
 expect "$long" wiremesh -
 expect "$long" wiremesh --
-expect '--format=|--frequency=' wiremesh --f
+expect '--feed=|--format=|--frequency=' wiremesh --f
+expect '--ground=' wiremesh --g
+expect 'perfect' wiremesh --format=nec --ground = p
+expect '--ground=perfect' wiremesh --ground=
+expect '' wiremesh --format=nec --feed = 0
 expect '--input=' wiremesh --i
 expect 'description' wiremesh --input = d
 expect 'description|nec' wiremesh --check --input ''

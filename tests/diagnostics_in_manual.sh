@@ -3,7 +3,8 @@
 # the I/O failures (the os and input layers' fail_with_errno calls), the
 # command line's messages (options.cpp) and the refusals' words
 # (stop_text.cpp, and the pointer to --check after them) and every text of the check's warnings
-# (check/finding_text.cpp, and a deck's in check/deck_finding_text.cpp)
+# (check/finding_text.cpp, a deck's in check/deck_finding_text.cpp and
+# the feeds' in check/feed_finding_text.cpp)
 # and of a deck's problems (deck/deck_problem_text.cpp), each looked for
 # in the formatted page. Exits 77 (the suite's "skipped") when groff is
 # missing.
@@ -38,7 +39,7 @@ groff -man -Tascii -P-cbou -rHY=0 -rLL=2000n "$page" 2>/dev/null | tr -s ' \n' '
   # The warnings' words: every string literal of their renderer, those
   # written apart on several lines joined, comments and includes left out.
   cat "$src"/check/finding_text.cpp "$src"/check/deck_finding_text.cpp \
-    "$src"/deck/deck_problem_text.cpp | grep -v '^#include' | sed 's|//.*||' |
+    "$src"/check/feed_finding_text.cpp "$src"/deck/deck_problem_text.cpp | grep -v '^#include' | sed 's|//.*||' |
     perl -0777 -ne 'while (/"((?:[^"\\]|\\.)*)"((?:\s*"(?:[^"\\]|\\.)*")*)/g) {
                       my ($text, $rest) = ($1, $2);
                       $text .= $1 while $rest =~ /"((?:[^"\\]|\\.)*)"/g;

@@ -15,6 +15,8 @@ input=$src/examples/grid.txt
 for format in "--format=report" "--format=vtk" "--format=msh" \
               "--format=nec --radius=0.001" "--format=vtk --join"; do
   for option in --frequency=300 --wavelength=1; do
+    # nec's --frequency writes the FR card (tests/feed_decks.sh).
+    [ "$format $option" = "--format=nec --radius=0.001 --frequency=300" ] && continue
     # shellcheck disable=SC2086
     "$bin" $format "$input" >"$work/plain" 2>"$work/plain.err"
     want=$?

@@ -70,10 +70,20 @@ enum FindingKind : uint8_t {
   kFindingDeckGroundField,      // number: GE's second field
   kFindingDeckPatches,          // number: the patches
   kFindingDeckParallel,         // value: the axes' distance
+  // The --feed points (feed_finding_text.cpp): point: the feed's; wire and
+  // span: where its source goes; other_wire, other_span: the segment beside
+  // it; value, other: their lengths; number: the segment ends there.
+  kFindingFeedNowhere,
+  kFindingFeedFreeEnd,
+  kFindingFeedJunction,
+  kFindingFeedUnequal,
+  kFindingFeedBend,
 };
 
 // A deck's finding kinds come after every description's.
 constexpr FindingKind kFindingDeckFirst = kFindingDeckRadiusStep;
+// The feeds' after those.
+constexpr FindingKind kFindingFeedFirst = kFindingFeedNowhere;
 
 // The rules' and the geometry's kinds follow their own enums (model_check.h,
 // geometry_finding.h), which the parts map by adding.
@@ -189,6 +199,8 @@ struct FindingGroup {
 
 // A deck's finding's words (deck_finding_text.cpp).
 void render_deck_finding(Line& line, const Finding& finding);
+// A feed's (feed_finding_text.cpp).
+void render_feed_finding(Line& line, const Finding& finding);
 
 // A finding's words, after "FILE:LINE:COLUMN: warning: ".
 void render_finding(Line& line, const Finding& finding);
@@ -199,6 +211,8 @@ void put_real(Line& line, double value);
 void put_point(Line& line, double x, double y, double z);
 // A deck's wire: "segment N (tag T)" or "segments N to M (tag T)".
 void put_deck_segments(Line& line, const FindingWire& wire);
+// "span S of wire W", or a deck's segments.
+void put_span(Line& line, int span, FindingWire wire);
 // "N thing" or "N things".
 void put_count(Line& line, unsigned long long n, const char* one, const char* many);
 

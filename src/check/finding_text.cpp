@@ -529,7 +529,7 @@ static void put_wire(Line& line, FindingWire wire) {
   }
 }
 
-static void put_span(Line& line, int span, FindingWire wire) {
+void put_span(Line& line, int span, FindingWire wire) {
   if (wire.deck) return put_deck_segments(line, wire);  // the segment, not the span
   line_text(line, "span ");
   line_integer(line, span);
@@ -733,7 +733,9 @@ static void put_more(Line& line, const Finding& f) {
 }
 
 void render_finding(Line& line, const Finding& f) {
-  if (f.kind >= kFindingDeckFirst) {
+  if (f.kind >= kFindingFeedFirst) {
+    render_feed_finding(line, f);
+  } else if (f.kind >= kFindingDeckFirst) {
     render_deck_finding(line, f);
   } else if (f.kind < kFindingZeroSpan) {
     put_reading(line, f);

@@ -6,6 +6,7 @@
 #include "os/line_text.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <errno.h>
 #include <fcntl.h>
 #include <float.h>
@@ -189,6 +190,17 @@ size_t usage_text(char* buffer, size_t size) {
                   "are one point, as the check joins them; of a deck, those the solver "
                   "connects");
   put_help_entry(usage, "      --join", words.data);
+  put_help_entry(usage, "      --feed=X,Y,Z",
+                 "with --format=nec, a voltage source at X,Y,Z (a node, or a point on a segment; "
+                 "repeatable, up to 64), then XQ and EN; needs --frequency; with --check, "
+                 "findings about where it falls");
+  put_help_entry(usage, "      --frequency=START:STOP:STEPS",
+                 "with --format=nec, FR: STEPS frequencies in MHz from START to STOP (MHZ alone: "
+                 "one); a check takes the highest one's wavelength");
+  put_help_entry(usage, "      --ground=perfect, --ground=EPSR,SIGMA",
+                 "with --format=nec, a ground at z = 0 (GE 1, which joins the ends on it): "
+                 "perfectly conducting (GN 1), or real, of relative permittivity EPSR and "
+                 "conductivity SIGMA in S/m (GN 2)");
   text_put(usage, kUsageTail);
   if (size > 0) {
     size_t length = usage.length < size - 1 ? usage.length : size - 1;
@@ -197,6 +209,9 @@ size_t usage_text(char* buffer, size_t size) {
   }
   return usage.length;
 }
+
+static const char kMaxFeedsText[] = "64";
+static_assert(kMaxFeeds == 64, "the message names the table's size");
 
 static const char kVersion[] =
     "wiremesh " WIREMESH_VERSION "\n"
@@ -214,7 +229,9 @@ enum {
   kOptionJoin,
   kOptionFrequency,
   kOptionWavelength,
-  kOptionInput
+  kOptionInput,
+  kOptionFeed,
+  kOptionGround
 };
 
 static const struct option kLongOptions[] = {
@@ -229,6 +246,8 @@ static const struct option kLongOptions[] = {
     {"frequency", required_argument, nullptr, kOptionFrequency},
     {"wavelength", required_argument, nullptr, kOptionWavelength},
     {"input", required_argument, nullptr, kOptionInput},
+    {"feed", required_argument, nullptr, kOptionFeed},
+    {"ground", required_argument, nullptr, kOptionGround},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -281,6 +300,58 @@ static OptionsOutcome open_input(const char* path, int* input_fd, int* status) {
   }
   *input_fd = fd;
   return kOptionsRun;
+}
+
+// Finite decimal numbers separated by commas, count of them, each read as
+// --radius reads its text but of any sign.
+static bool parse_reals(const char* text, double* values, int count) {
+  for (int i = 0; i < count; i++) {
+    size_t length = strcspn(text, ",");
+    if (length == 0 || length >= 64 || (text[length] == ',') != (i + 1 < count)) return false;
+    char word[64];
+    memcpy(word, text, length);
+    word[length] = '\0';
+    if (strspn(word, "0123456789.eE+-") != length) return false;
+    char* end = nullptr;
+    values[i] = strtod(word, &end);
+    if (end != word + length || !std::isfinite(values[i])) return false;
+    text += length + (i + 1 < count);
+  }
+  return *text == '\0';
+}
+
+// START:STOP:STEPS, or what is wrong with it.
+static const char* parse_sweep(const char* text, FrequencySweep* sweep) {
+  const char* first = strchr(text, ':');
+  const char* second = strchr(first + 1, ':');
+  if (second == nullptr || strchr(second + 1, ':') != nullptr) {
+    return "expected MHZ or START:STOP:STEPS";
+  }
+  char word[64];
+  size_t length = static_cast<size_t>(first - text);
+  if (length >= sizeof word) return "not a positive finite START";
+  memcpy(word, text, length);
+  word[length] = '\0';
+  if (!parse_radius(word, &sweep->start)) return "not a positive finite START";
+  length = static_cast<size_t>(second - first - 1);
+  if (length >= sizeof word) return "not a positive finite STOP";
+  memcpy(word, first + 1, length);
+  word[length] = '\0';
+  if (!parse_radius(word, &sweep->stop)) return "not a positive finite STOP";
+  const char* steps = second + 1;
+  size_t digits = strspn(steps, "0123456789");
+  if (digits == 0 || steps[digits] != '\0' || digits > 6) {
+    return "STEPS is not a whole number from 1 to 999999";
+  }
+  sweep->steps = atoi(steps);
+  if (sweep->steps < 1) return "STEPS is not a whole number from 1 to 999999";
+  if (sweep->steps > 1 && !(sweep->start < sweep->stop)) {
+    return "START must be below STOP when STEPS is above 1";
+  }
+  if (sweep->steps == 1 && sweep->start != sweep->stop) {
+    return "one step is one frequency: give START equal to STOP, or MHZ alone";
+  }
+  return nullptr;
 }
 
 OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* input_fd,
@@ -346,11 +417,20 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
       case kOptionWavelength: {
         bool frequency = option == kOptionFrequency;
         double value;
-        if (!parse_radius(optarg, &value)) {
+        FrequencySweep sweep = {0, 0, 1};
+        if (frequency && strchr(optarg, ':') != nullptr) {
+          const char* problem = parse_sweep(optarg, &sweep);
+          if (problem != nullptr) {
+            return usage_error(status, "invalid frequency '%s': %s", optarg, problem);
+          }
+          value = sweep.stop;
+        } else if (!parse_radius(optarg, &value)) {
           return usage_error(status,
                              frequency ? "invalid frequency '%s': not a positive finite number"
                                        : "invalid wavelength '%s': not a positive finite number",
                              optarg);
+        } else {
+          sweep.start = sweep.stop = value;
         }
         if (options->wavelength != 0) {
           return usage_error(status, "%s", "give one of --frequency and --wavelength, once");
@@ -358,6 +438,7 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
         // The speed of light in metres per microsecond. A frequency so
         // low that its wavelength overflows, or a subnormal wavelength,
         // would only give findings in infinite or meaningless wavelengths.
+        // A sweep's wavelength is its highest frequency's, the shortest.
         double wavelength = frequency ? 299.792458 / value : value;
         if (!std::isfinite(wavelength)) {
           return usage_error(status, "invalid frequency '%s': its wavelength, 299.792458 / MHZ, "
@@ -368,6 +449,33 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
                              optarg);
         }
         options->wavelength = wavelength;
+        if (frequency) options->frequency = sweep;
+        break;
+      }
+      case kOptionFeed: {
+        if (options->feed_count == kMaxFeeds) {
+          return usage_error(status, "too many feeds at '%s': at most %s", optarg, kMaxFeedsText);
+        }
+        FeedPoint& feed = options->feeds[options->feed_count];
+        if (!parse_reals(optarg, feed.point, 3)) {
+          return usage_error(status, "invalid feed '%s': expected X,Y,Z, three finite numbers",
+                             optarg);
+        }
+        feed.text = optarg;
+        options->feed_count++;
+        break;
+      }
+      case kOptionGround: {
+        double values[2];
+        if (strcmp(optarg, "perfect") == 0) {
+          options->ground = Ground{kGroundPerfect, 0, 0};
+        } else if (parse_reals(optarg, values, 2) && values[0] >= 1 && values[1] >= 0) {
+          options->ground = Ground{kGroundReal, values[0], values[1]};
+        } else {
+          return usage_error(status, "invalid ground '%s': expected perfect, or EPSR,SIGMA (a "
+                                     "relative permittivity of at least 1 and a conductivity of "
+                                     "at least 0 S/m)", optarg);
+        }
         break;
       }
       case ':':
@@ -405,6 +513,29 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
     put_format_list(formats, kRadiusOrCheck,
                     ListStyle{"--format=", "--format=", "", " and ", "--check"});
     return usage_error(status, "--radius applies only to %s", formats.data);
+  }
+  // A description's deck takes the solver's run from the command line; a
+  // deck has its own program cards, which its nec run writes as they are.
+  // The svg marks the feeds.
+  bool program = options->feed_count > 0 || options->ground.kind != kGroundNone;
+  bool description_nec = strcmp(format.name, "nec") == 0 && !reader.own_radius;
+  bool marks_feeds = format.shows_check && options->ground.kind == kGroundNone;
+  if (program && !options->check && !description_nec && !marks_feeds) {
+    return usage_error(status, "%s", "--feed and --ground apply only to --format=nec of a "
+                                     "description and to --check (--feed to --format=svg too)");
+  }
+  if (program && reader.own_radius) {
+    return usage_error(status, "--feed and --ground apply only to a description: a %s input "
+                               "has its own EX and GN cards", reader.name);
+  }
+  if (options->frequency.steps > 1 && reader.own_radius && !options->check) {
+    return usage_error(status, "a --frequency sweep applies to a %s input only with --check: "
+                               "its nec run keeps the deck's own FR", reader.name);
+  }
+  if (options->feed_count > 0 && options->frequency.steps == 0 && !options->check &&
+      description_nec) {
+    return usage_error(status, "%s", "--feed needs --frequency=MHZ or START:STOP:STEPS for "
+                                     "its FR card");
   }
   // A format run or a strict run takes the wavelength too: a strict run
   // enforces its rules, a format may write it.

@@ -8,6 +8,7 @@
 #include "check/survey_sink.h"
 #include "driver/deck_run.h"
 #include "driver/description_join.h"
+#include "driver/feed_check_run.h"
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
 #include "driver/run_diagnostic.h"
@@ -28,14 +29,16 @@ RunSetup standard_run_setup() {
 }
 
 RunOptions default_run_options() {
-  return RunOptions{"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0, &kReaders[0]};
+  RunOptions options = {"<stdin>", false, false, false, &kFormats[0], 0, nullptr, 0, &kReaders[0],
+                        {}, 0, FrequencySweep{0, 0, 0}, Ground{kGroundNone, 0, 0}};
+  return options;
 }
 
 SinkSetup sink_setup(Run& run) {
   return SinkSetup{&run.out,           &run.end,
                    &run.cap,           run.options->input_name,
                    run.options->radius, run.header.first_node,
-                   run.options->join};
+                   run.options->join,  run.options};
 }
 
 static bool input_is_operand(const Run& run) {
@@ -183,9 +186,22 @@ static int check_run(Run& run) {
   SurveySink sink;
   CheckObserver check;
   start_check(run, check, run.out, sink, true);
-  LoopEnd end = run_records(run.input, run.header, run.records, check, sink);
-  int status = end.stop.kind != kStopNone ? check_stopped(check, end.stop, run.header)
-                                          : check_finish(check);
+  const RunOptions& options = *run.options;
+  // The feeds' sink beside the survey, in every check, so that the record
+  // loop has one instance for the check; without --feed it follows none.
+  FeedCheckSink feeds;
+  feed_check_open(feeds, options.feeds, options.feed_count, options.ground.kind != kGroundNone,
+                  sink, check.reading);
+  LoopEnd end = feed_check_records(run, check, sink, feeds);
+  int status;
+  if (end.stop.kind != kStopNone) {
+    status = check_stopped(check, end.stop, run.header);
+  } else {
+    bool refused = options.feed_count > 0 &&
+                   say_feed_findings(feeds, check.said, run.header.maximum_place);
+    status = check_finish(check);
+    if (refused) status = kCheckErrors;
+  }
   check_close(check);
   out_flush(run.out);
   input_release(run.input);
@@ -198,7 +214,7 @@ static int check_run(Run& run) {
 // not their text) over the wires. The status is the picture's.
 static int svg_run(Run& run) {
   const RunOptions& options = *run.options;
-  if (options.radius == 0 && options.wavelength == 0) {
+  if (options.radius == 0 && options.wavelength == 0 && options.feed_count == 0) {
     return report_run<SvgSink, svg_sink_open>(run);
   }
   FindingMarks marks;
@@ -216,7 +232,7 @@ static int svg_run(Run& run) {
   if (end.stop.kind == kStopNone) {
     check_warned(check, end.stop);
     if (check.model->measured) mark_free_ends(marks, check.model->store);
-    // The feed points are marked here (mark_feed) once the options hold them.
+    for (int f = 0; f < options.feed_count; f++) mark_feed(marks, options.feeds[f].point);
   }
   check_close(check);
   if (end.stop.kind != kStopNone) {

@@ -1,5 +1,9 @@
 #include "report/nec_sink.h"
 
+#include <cstring>
+
+#include "report/nec_program.h"
+
 // "GW TAG 1 X1 Y1 Z1 X2 Y2 Z2 R": the radius's text is copied whole.
 static_assert(6 + kIntegerMax + 2 * (kNecPointMax + 1) + kSingleShortestMax <= kSpoolRoom,
               "a card fits the room");
@@ -27,6 +31,8 @@ void nec_sink_open(NecSink& sink, const SinkSetup& setup) {
       format_shortest_single(static_cast<float>(setup.radius), sink.radius_text);
   sink.has_previous = false;
   sink.wire_has_cards = false;
+  sink.options = setup.options;
+  sink.end = setup.end;
 }
 
 static char* put_point(CoordinateTexts& texts, char* p, double x, double y, double z) {
@@ -77,9 +83,22 @@ void sink_finish(NecSink& sink, const MeshCounts&) {
   // standard output empty.
   spool_rewind(&sink.cards);
   OutStream& out = *sink.out;
-  out_text(out, kCommentStart);
   char name[kNameRoom];
-  out_write(out, name, put_plain_input_name(sink.input_name, name, sizeof name, ""));
+  size_t name_length = put_plain_input_name(sink.input_name, name, sizeof name, "");
+  if (sink.options != nullptr && nec_program_asked(*sink.options)) {
+    char head[sizeof kCommentStart + kNameRoom + sizeof kCommentEnd];
+    size_t length = sizeof kCommentStart - 1;
+    memcpy(head, kCommentStart, length);
+    memcpy(head + length, name, name_length);
+    length += name_length;
+    memcpy(head + length, kCommentEnd, sizeof kCommentEnd - 1);
+    length += sizeof kCommentEnd - 1;
+    nec_write_program(NecProgramSetup{&out, &sink.cards, head, length, sink.radius_text,
+                                      sink.radius_length, sink.end, sink.options});
+    return;
+  }
+  out_text(out, kCommentStart);
+  out_write(out, name, name_length);
   out_text(out, kCommentEnd);
   out_spool(out, &sink.cards);
   out_text(out, "GE 0\n");

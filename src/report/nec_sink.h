@@ -10,7 +10,7 @@
 // NEC-2 geometry cards: a comment naming the description, one GW card per
 // segment (tag = wire number, one segment, both ends, the radius), then GE.
 // The program cards (excitation, frequency, execution) are the user's to
-// append. Cards are written in the free-field form, fields separated by
+// append, unless the command line gives them (report/nec_program.h). Cards are written in the free-field form, fields separated by
 // spaces, as the shortest round-trip coordinates do not fit fixed columns.
 // The coordinates and the radius are written in single precision, which is
 // what a solver reads them in; a segment of length 0 there is refused, as
@@ -47,6 +47,8 @@ struct NecSink {
   // cache, are then the first end of the next card.
   bool has_previous;
   bool wire_has_cards;  // a wire of one node has no card
+  const RunOptions* options;
+  RunEnd* end;
 };
 
 void nec_sink_open(NecSink& sink, const SinkSetup& setup);

@@ -7,6 +7,8 @@
 #include "os/process.h"
 #include "os/spool_file.h"
 
+struct RunOptions;
+
 // Where the mesher's nodes go. Every output (the report's lines, each
 // export format, a check run's count) is a sink: an aggregate of its own
 // state with the same four free functions over it, which the mesher,
@@ -68,6 +70,7 @@ struct SinkSetup {
   double radius;
   int16_t first_node;
   bool join;  // --join: nodes with the same single-precision point are one
+  const RunOptions* options;  // the rest of the command line (the nec format's program cards)
 };
 
 #endif  // WIREMESH_REPORT_SINK_H_
