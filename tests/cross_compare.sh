@@ -31,6 +31,9 @@ corpus "$work/inputs" "$source" "$generator" "$count" || exit 2
 # CROSS_COMPARE_CHECK=no leaves out the --check runs, against a build
 # whose check says less (one before a plain check judged the geometry).
 check_runs=${CROSS_COMPARE_CHECK:-yes}
+# CROSS_COMPARE_SVG=no leaves out the --format=svg runs, against a build
+# whose picture had no ring at each wire's first node and no key.
+svg_runs=${CROSS_COMPARE_SVG:-yes}
 jobs=${CROSS_COMPARE_JOBS:-$(nproc 2>/dev/null || echo 1)}
 [ "$jobs" -ge 1 ] 2>/dev/null || jobs=1
 other=("$@")
@@ -38,7 +41,7 @@ inputs=("$work"/inputs/*)
 
 # A build before 1.2.0 says a stopped description in one line,
 # "wiremesh: line N: " or "wiremesh: " before the reason; the native build
-# says "<stdin>:N:C: " before the same reason, then the pointer to
+# says "wiremesh: <stdin>:N:C: " before the same reason, then the pointer to
 # --check. Against such a build (its diagnostic of a run ending with
 # status 1 or 2 starts "wiremesh: "), the native standard error is
 # rewritten into the older form and then compared, and only where the
@@ -48,14 +51,14 @@ hint="wiremesh: --check gives every finding of the description, each at its plac
 older_form() {
   local err=$1 older=$2
   if [ "$(sed -n 2p "$err")" != "$hint" ] || [ "$(wc -l <"$err")" -ne 2 ] ||
-     ! head -n 1 "$err" | grep -Eq '^<stdin>:[0-9]+:[0-9]+: '; then
+     ! head -n 1 "$err" | grep -Eq '^wiremesh: <stdin>:[0-9]+:[0-9]+: '; then
     echo "not a placed diagnostic and the pointer to --check" >"$scratch.rewritten"
     return
   fi
   if head -n 1 "$older" | grep -Eq '^wiremesh: line [0-9]+: '; then
-    sed -E -n '1s/^<stdin>:([0-9]+):[0-9]+: /wiremesh: line \1: /p' "$err"
+    sed -E -n '1s/^wiremesh: <stdin>:([0-9]+):[0-9]+: /wiremesh: line \1: /p' "$err"
   else
-    sed -E -n '1s/^<stdin>:[0-9]+:[0-9]+: /wiremesh: /p' "$err"
+    sed -E -n '1s/^wiremesh: <stdin>:[0-9]+:[0-9]+: /wiremesh: /p' "$err"
   fi >"$scratch.rewritten"
 }
 
@@ -101,7 +104,10 @@ compare_share() {
     compared=$((compared + 1))
     if [ $(((place + 1) % 10)) -eq 0 ]; then
       [ "$check_runs" = no ] || compare_run "$input" --check
-      for format in vtk msh svg; do compare_run "$input" --format=$format; done
+      for format in vtk msh svg; do
+        [ "$format" = svg ] && [ "$svg_runs" = no ] && continue
+        compare_run "$input" --format=$format
+      done
       compare_run "$input" --format=nec --radius=0.01
     fi
   done

@@ -74,9 +74,9 @@ replaced() {
 
 out=$work/d/out
 hint='wiremesh: --check gives every finding of the description, each at its place'
-missing="<stdin>:1:24: missing terminator record, found end of input
+missing="wiremesh: <stdin>:1:24: missing terminator record, found end of input
 $hint"
-refused="<stdin>:2:1: repeat record before any explicit wire
+refused="wiremesh: <stdin>:2:1: repeat record before any explicit wire
 $hint"
 
 # Success: the report, a report without its terminator (status 1 still
@@ -109,7 +109,7 @@ for args in "--format=vtk" "--format=svg" "--check"; do
     elif [ "$args" = "--check" ]; then
       replaced "$args, refused" "$out" 2 "" "$work/expected"
     else
-      kept "$args, refused" "$out" 2 "<stdin>:1:5: repeat record before any explicit wire
+      kept "$args, refused" "$out" 2 "wiremesh: <stdin>:1:5: repeat record before any explicit wire
 $hint"
     fi
   done

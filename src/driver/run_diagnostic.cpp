@@ -4,13 +4,16 @@
 #include "os/diagnostic.h"
 #include "record/stop_text.h"
 
-// The line's start: FILE quoted and shortened as a finding's is, so that a
-// diagnostic and the check's findings name the same place alike.
+// The line's start: the program's name, as every diagnostic of a run
+// begins (scripts look for it), then FILE:LINE:COLUMN, FILE quoted and
+// shortened as a finding's is, so that a diagnostic and the check's
+// findings name the same place alike.
 static void start_placed(Line& line, const char* name, bool operand, InputPlace place) {
   OutStream unused;
   FindingOut said;
   finding_out_init(said, unused, name, operand);
   line_start(line, kLineMax);
+  line_text(line, "wiremesh: ");
   line_bytes(line, said.name, said.name_length);
   line_text(line, ":");
   line_integer(line, place.line);

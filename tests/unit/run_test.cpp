@@ -155,9 +155,9 @@ TEST(RunSetupTest, RefusalsAndFaultsReturnTheirStatus) {
       {"0 1  2 0  0 0 0  1 0 0  0", 3,
        "Floating point error: Divide by 0.\nAbnormal program termination\n"},
       {"1 1\n-1 0  0 0 1  0", 2,
-       "<stdin>:2:1: repeat record before any explicit wire\n" HINT},
+       "wiremesh: <stdin>:2:1: repeat record before any explicit wire\n" HINT},
       {"1 1  2 0  0 0 0  1 0 0", 1,
-       "<stdin>:1:23: missing terminator record, found end of input\n" HINT},
+       "wiremesh: <stdin>:1:23: missing terminator record, found end of input\n" HINT},
   };
   for (const Case& c : cases) {
     in_memory_ended_status = -1;
