@@ -22,7 +22,10 @@
 RunSetup standard_run_setup() {
   return RunSetup{STDIN_FILENO, nullptr, 0,       STDOUT_FILENO,
                   STDERR_FILENO, nullptr, 0,       nullptr,
-                  NeighbourSource{nullptr, nullptr}};
+                  NeighbourSource{nullptr, nullptr},
+                  RunPoll{nullptr, nullptr},
+                  nullptr,
+                  nullptr};
 }
 
 RunOptions default_run_options() {
@@ -144,7 +147,9 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   Run run;
   run.options = &options;
   run.neighbours = setup.neighbours;
+  run.arrays = setup.arrays;
   run_end_init(run.end, setup.error_fd, setup.run_end_hook);
+  run.end.poll = setup.poll;
   run_end_remove_path(run.end, setup.output_temp_path);
   run.cap = SpoolCap{setup.spool_cap, 0};
   if (setup.input_data != nullptr) {
@@ -156,7 +161,9 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   }
   out_init(run.out, setup.output_fd, run.end);
   if (options.output_name != nullptr) run.out.name = options.output_name;
+  run.out.finding_tap = setup.finding_tap;
   record_state_init(run.records);
+  if (setup.poll.stop != nullptr) run.records.poll_end = &run.end;
   const Format& format = *options.format;
   run.records.limits = format.limits;
   run.records.format_name = format.name;

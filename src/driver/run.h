@@ -22,6 +22,7 @@ struct Run {
   RecordState records;
   const RunOptions* options;
   NeighbourSource neighbours;  // the setup's, for a model check
+  MeshArrays* arrays;          // the setup's, for a run of kArrayFormat
 };
 
 // What the run's sink is opened with: its output, spools, the input's
