@@ -9,8 +9,10 @@ import math
 import os
 import pathlib
 import random
+import shutil
 import signal
 import subprocess
+import sys
 import threading
 import time
 import warnings
@@ -19,6 +21,9 @@ import numpy as np
 import pytest
 
 import wiremesh
+
+# Many inputs of the corpus lack their terminator on purpose.
+pytestmark = pytest.mark.filterwarnings("ignore::wiremesh.IncompleteWarning")
 
 PROGRAM = os.environ["WIREMESH_PROGRAM"]
 SOURCE = pathlib.Path(os.environ["WIREMESH_SOURCE"])
@@ -509,3 +514,24 @@ def test_help_explains_every_argument():
                                                    "strict"])):
         for word in words:
             assert word in function.__doc__, (function, word)
+
+
+def test_the_sweep_example_finds_the_dipoles_resonance(tmp_path):
+    """The example's dipole against the textbook: a thin half-wave dipole
+    resonates a little short of half a wavelength, near 73 ohms."""
+    if not shutil.which("nec2c"):
+        pytest.skip("nec2c is not installed")
+    pytest.importorskip("matplotlib")
+    png = tmp_path / "sweep.png"
+    done = subprocess.run([sys.executable, str(SOURCE / "examples" / "dipole_sweep.py"),
+                           str(png)], capture_output=True, text=True, check=True)
+    rows = [line.split() for line in done.stdout.splitlines() if "wavelength:" in line]
+    assert len(rows) == 21
+    lengths = [float(row[0]) for row in rows]
+    # "Z = 72.1 -4.6j ohm": the resistance and the reactance.
+    resistance = [float(row[row.index("Z") + 2]) for row in rows]
+    reactance = [float(row[row.index("Z") + 3][:-1]) for row in rows]
+    crossing = next(i for i in range(20) if reactance[i] < 0 <= reactance[i + 1])
+    assert 0.46 <= lengths[crossing] <= 0.49
+    assert 60 < resistance[crossing] < 85
+    assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"

@@ -93,8 +93,8 @@ def _valued(name, convert=_number):
     return lambda value: [] if value is None else ["--%s=%s" % (name, convert(value))]
 
 
-def _points(value):
-    return ":".join(",".join(_number(c) for c in point) for point in value)
+def _point(value):
+    return ",".join(_number(c) for c in value)
 
 
 def _sweep(value):
@@ -116,7 +116,7 @@ _OPTIONS = {
     "wavelength": _valued("wavelength"),
     "join": _flag("join"),
     "strict": _flag("strict"),
-    "feed": lambda value: [] if value is None else ["--feed=" + _points(value)],
+    "feed": lambda value: [] if value is None else ["--feed=" + _point(p) for p in value],
     "ground": _valued("ground", _text),
 }
 
