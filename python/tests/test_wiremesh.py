@@ -535,3 +535,29 @@ def test_the_sweep_example_finds_the_dipoles_resonance(tmp_path):
     assert 0.46 <= lengths[crossing] <= 0.49
     assert 60 < resistance[crossing] < 85
     assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+def test_the_solvers_options_become_the_programs(tmp_path):
+    """feed=, ground= and a frequency sweep, where the program has them, give
+    the program's bytes for the same command line."""
+    usage = program(["--help"])[0].decode()
+    if "--feed" not in usage:
+        pytest.skip("this program has no --feed")
+    # A dipole from z = 1 to 2, fed at its centre; over the ground too.
+    text = b"0.1 1\n2 0\n0 0 1\n0 0 2\n0\n"
+    made = wiremesh.mesh(text)
+    cases = [({"feed": [(0, 0, 1.5)], "frequency": 146}, ["--feed=0,0,1.5", "--frequency=146"]),
+             ({"feed": [(0, 0, 1.5)], "frequency": (140, 150, 3), "ground": "perfect"},
+              ["--feed=0,0,1.5", "--frequency=140:150:3", "--ground=perfect"]),
+             ({"feed": [(0, 0, 1.5)], "frequency": 146, "ground": (13, 0.005)},
+              ["--feed=0,0,1.5", "--frequency=146", "--ground=13,0.005"])]
+    for keywords, args in cases:
+        out, err, status = program(["--format=nec", "--radius=0.003"] + args, text)
+        buffer = io.BytesIO()
+        try:
+            made.write(buffer, format="nec", radius=0.003, **keywords)
+        except wiremesh.Error as error:
+            assert (error.status, error.message + "\n") == (status, err.decode())
+            continue
+        assert (buffer.getvalue(), status) == (out, 0)
+        assert b"EX " in out and b"XQ" in out
