@@ -289,6 +289,8 @@ def test_deck_findings_equal_the_checks_lines(decks):
             found = wiremesh.check(path, **keywords)
             assert heard_lines(found, str(path)) == said_lines(out, str(path)), path
             assert found.status == status
+            assert ["summary: " + line for line in found.summary.lines] == [
+                line for line in out.decode().splitlines() if line.startswith("summary: ")]
 
 
 def test_findings_carry_their_values():
@@ -561,3 +563,19 @@ def test_the_solvers_options_become_the_programs(tmp_path):
             continue
         assert (buffer.getvalue(), status) == (out, 0)
         assert b"EX " in out and b"XQ" in out
+
+
+def test_a_decks_summary_as_fields():
+    """The Yagi deck by hand: three GW cards of 21 segments each (tags 1 to
+    3), one EX, FR at 146 MHz (the solver's wavelength: 299.8 / 146 m); the
+    first wire moved to x = -0.4106746 by its GM, the third to 0.308006."""
+    found = wiremesh.check(SOURCE / "examples" / "yagi_146.nec")
+    s = found.summary
+    assert (s.wires, s.segments, s.tags, s.sources, s.loads, s.patches) == (3, 63, 3, 1, 0, 0)
+    assert s.frequency == 146
+    assert s.wavelength == pytest.approx(299.8 / 146, rel=1e-5)
+    made = wiremesh.mesh(SOURCE / "examples" / "yagi_146.nec")
+    assert made.tag.tolist() == [1] * 21 + [2] * 21 + [3] * 21
+    assert made.radius.tolist() == [0.003] * 63
+    assert made.nodes[0].tolist() == [-0.4106746, -0.5133433, 0]
+    assert made.nodes[-1].tolist() == [0.308006, 0.4414752, 0]
