@@ -395,6 +395,14 @@ PYBIND11_MODULE(_wiremesh, m) {
         "the input's bytes or None to read the command line's FILE; mode 0 writes the output "
         "(to output_fd, or into the result's 'output'), mode 1 fills arrays (a description's "
         "points in double precision with double_points).");
+  // numpy's C API is looked up once, behind a guard that an import can
+  // leave waiting for the GIL: done here, on import, before any thread
+  // can race another to it.
+  py::array_t<float> warm_float(0);
+  py::array_t<double> warm_double(0);
+  py::array_t<int64_t> warm_int64(0);
+  py::array_t<int32_t> warm_int32(0);
+  py::array_t<int16_t> warm_int16(0);
   m.attr("ARRAYS") = static_cast<int>(kArrays);
   m.attr("TEXT") = static_cast<int>(kText);
 }

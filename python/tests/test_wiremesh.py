@@ -579,3 +579,20 @@ def test_a_decks_summary_as_fields():
     assert made.radius.tolist() == [0.003] * 63
     assert made.nodes[0].tolist() == [-0.4106746, -0.5133433, 0]
     assert made.nodes[-1].tolist() == [0.308006, 0.4414752, 0]
+
+
+def test_threads_mesh_at_once_from_a_fresh_import():
+    """Runs in threads at once, the first ones after the import (a fresh
+    interpreter): each its own mesh, none waiting on another for ever."""
+    script = """
+import wiremesh
+from concurrent.futures import ThreadPoolExecutor
+text = "1 1\\n2 0\\n0 0 0\\n999 0 0\\n-%d 0\\n0 1 0\\n0\\n"
+with ThreadPoolExecutor(4) as pool:
+    counts = list(pool.map(lambda k: wiremesh.mesh(text % (k + 100)).segment_count, range(8)))
+print(counts)
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          timeout=60, check=True)
+    # Copy k + 100 of a wire of 1000 segments: 1000 (k + 101) segments.
+    assert done.stdout.split("\n")[0] == str([1000 * (k + 101) for k in range(8)])
