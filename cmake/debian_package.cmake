@@ -69,4 +69,32 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# With the Python module, a second package beside the program's, as
+# Debian's Python policy names it: python3-wiremesh, the module in
+# /usr/lib/python3/dist-packages, its own copyright and changelog.
+if(WIREMESH_PYTHON_BUILT)
+  install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-wiremesh COMPONENT python)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME wiremesh)
+  set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
+  set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-wiremesh)
+  set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # The interpreter the module was built for, and numpy, which owns its arrays.
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" wiremesh_python_version "${WIREMESH_PYTHON_VERSION}")
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\2" wiremesh_python_minor "${wiremesh_python_version}")
+  math(EXPR wiremesh_python_next "${wiremesh_python_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${wiremesh_python_version}), python3 (<< 3.${wiremesh_python_next}), python3-numpy")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+      "wire meshes as numpy arrays, from wiremesh's mesher and check
+The wiremesh module runs the wiremesh program's mesher, model check and
+exports in-process: a description or a NEC-2 card deck meshed into numpy
+arrays of nodes and segments, the check's findings as Python objects, and
+every export format written byte for byte as the program writes it.")
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_components.cmake)
+endif()
 include(CPack)

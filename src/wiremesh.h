@@ -3,7 +3,10 @@
 
 #include <cstddef>
 
+struct FindingTap;
+
 #include "check/neighbour_source.h"
+#include "report/array_sink.h"
 #include "os/process.h"
 #include "driver/formats.h"
 #include "driver/readers.h"
@@ -35,6 +38,14 @@ struct RunSetup {
   // Where a model check finds the segments near each segment; find null:
   // its spatial index. A test puts an all-pairs search here.
   NeighbourSource neighbours;
+  // Asked now and then whether to stop the run (a caller's interrupt);
+  // stop null: never.
+  RunPoll poll;
+  // Hears each finding of a check as a value beside its line; null: nobody.
+  const FindingTap* finding_tap;
+  // Where a run of kArrayFormat (driver/array_run.h) puts the mesh; null
+  // for every other run.
+  MeshArrays* arrays;
 };
 
 // Standard input, output and error, exit at the end, no cap.

@@ -32,7 +32,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt"; exit 2; }
 arch=$(dpkg --print-architecture)
 installed=0
+python_installed=0
 work_cleanup() {
+  [ "$python_installed" -eq 1 ] && dpkg -r python3-wiremesh >/dev/null 2>&1
   [ "$installed" -eq 1 ] && dpkg -r wiremesh >/dev/null 2>&1
 }
 make_work
@@ -67,7 +69,23 @@ licence=$("$build/wiremesh" --version | sed -n 's,^\(/usr/share/doc/[^ ]*copyrig
 dpkg-deb -c "$deb" | grep -q " \.$licence\$" || problem "the package has no $licence, which --version names"
 [ -f "$source/LICENSE" ] || problem "the source has no LICENSE, which --version names"
 
-lintian --allow-root "$deb" >"$work/lintian.log" 2>&1
+# With the Python module built, its own package beside the program's.
+python_deb=$work/python3-wiremesh_${version}_${arch}.deb
+if [ -f "$build/python/wiremesh/__init__.py" ]; then
+  [ -f "$python_deb" ] || problem "no package named $(basename "$python_deb")"
+else
+  python_deb=""
+fi
+if [ -n "$python_deb" ] && [ -f "$python_deb" ]; then
+  [ "$(dpkg-deb -f "$python_deb" Section)" = python ] ||
+    problem "python3-wiremesh's Section: $(dpkg-deb -f "$python_deb" Section)"
+  dpkg-deb -f "$python_deb" Depends | grep -q '\bpython3 (>= 3' ||
+    problem "python3-wiremesh's Depends: $(dpkg-deb -f "$python_deb" Depends)"
+  dpkg-deb -c "$python_deb" | grep -q ' \./usr/lib/python3/dist-packages/wiremesh/__init__\.py$' ||
+    problem "python3-wiremesh has no module in /usr/lib/python3/dist-packages"
+fi
+
+lintian --allow-root "$deb" ${python_deb:+"$python_deb"} >"$work/lintian.log" 2>&1
 status=$?
 cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then
@@ -83,6 +101,21 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || {
 }
 installed=1
 dpkg -L wiremesh >"$work/files" || problem "dpkg -L wiremesh failed"
+if [ -n "$python_deb" ] && [ -f "$python_deb" ]; then
+  if dpkg -i "$python_deb" >"$work/dpkg.log" 2>&1; then
+    python_installed=1
+    dpkg -L python3-wiremesh >>"$work/files" || problem "dpkg -L python3-wiremesh failed"
+    # The installed module, from a directory of no source tree, meshes.
+    (cd / && /usr/bin/python3 -c 'import wiremesh
+m = wiremesh.mesh("1.5 1\n2 0\n0 0 0\n0 0 4\n0\n")
+assert wiremesh.__file__.startswith("/usr/lib/python3/dist-packages/"), wiremesh.__file__
+assert m.segments.tolist() == [[0, 1], [1, 2], [2, 3], [3, 4]], m.segments') ||
+      problem "python3 -c 'import wiremesh' fails after dpkg -i"
+  else
+    cat "$work/dpkg.log"
+    problem "dpkg -i python3-wiremesh failed"
+  fi
+fi
 
 program=/usr/bin/wiremesh
 examples=/usr/share/doc/wiremesh/examples
@@ -126,6 +159,10 @@ else
   fi
 fi
 
+if [ "$python_installed" -eq 1 ]; then
+  dpkg -r python3-wiremesh >"$work/dpkg.log" 2>&1 || problem "dpkg -r python3-wiremesh failed"
+  python_installed=0
+fi
 dpkg -r wiremesh >"$work/dpkg.log" 2>&1 || {
   cat "$work/dpkg.log"
   problem "dpkg -r wiremesh failed"

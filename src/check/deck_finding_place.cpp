@@ -30,6 +30,7 @@ void say_deck_finding(DeckCheck& check, const Finding& finding, bool error) {
   Line line;
   start_finding(check.said, line, finding.place, error);
   render_finding(line, finding);
+  check.said.value = &finding;
   end_finding(check.said, line);
 }
 

@@ -35,6 +35,8 @@ void finding_out_init(FindingOut& said, OutStream& out, const char* input_name, 
   said.marks = nullptr;
   said.any_warning = false;
   said.any_error = false;
+  said.text = 0;
+  said.value = nullptr;
   // FILE: the operand quoted as a shell reads it, its middle cut out when
   // too long; standard input's name as it is.
   Line line;
@@ -67,6 +69,10 @@ void start_finding(FindingOut& said, Line& line, InputPlace place, bool error) {
   line_text(line, ":");
   line_integer(line, place.column);
   line_text(line, error ? ": error: " : ": warning: ");
+  said.place = place;
+  said.error = error;
+  said.text = line.length;
+  said.value = nullptr;
   if (error) {
     said.any_error = true;
   } else {
@@ -75,6 +81,15 @@ void start_finding(FindingOut& said, Line& line, InputPlace place, bool error) {
 }
 
 void end_finding(FindingOut& said, Line& line) {
+  const FindingTap* tap = said.out->finding_tap;
+  // Lines of counts are no finding's: start_finding did not start them.
+  // A run that draws its findings hears them as marks instead.
+  if (tap != nullptr && said.text != 0 && said.marks == nullptr) {
+    tap->heard(tap->context,
+               HeardFinding{said.value, said.place, said.error, line.data, line.length, said.text});
+  }
+  said.value = nullptr;
+  said.text = 0;
   if (said.marks != nullptr) return;
   line_end(line);
   out_write(*said.out, line.data, line.length);
@@ -88,6 +103,7 @@ void say_finding(FindingOut& said, const Finding& finding) {
   Line line;
   start_finding(said, line, finding.place, false);
   render_finding(line, finding);
+  said.value = &finding;
   end_finding(said, line);
 }
 

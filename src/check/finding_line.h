@@ -20,9 +20,33 @@ constexpr size_t kFindingNameMax = 600;
 struct FindingMarks;
 void mark_finding(FindingMarks& marks, const Finding& finding);
 
+// One finding's line as a caller driving runs in-process hears it: the
+// finding's value where the line says one (null for an error of the
+// reading or the deck, or a line of counts), its place, and the line whose
+// words start at text.
+struct HeardFinding {
+  const Finding* finding;
+  InputPlace place;
+  bool error;
+  const char* line;
+  size_t length;  // without the line feed
+  size_t text;
+};
+
+struct FindingTap {
+  void (*heard)(void* context, const HeardFinding& heard);
+  void* context;
+};
+
 struct FindingOut {
   OutStream* out;
   FindingMarks* marks;  // null: the findings are said
+  // The line being said: its place, whether an error, its words' start (0:
+  // not a finding's line) and the finding it says (null: none).
+  InputPlace place;
+  bool error;
+  size_t text;
+  const Finding* value;
   // FILE of every finding, quoted and shortened once.
   char name[kFindingNameMax];
   size_t name_length;

@@ -9,6 +9,9 @@
 
 void reading_check_init(ReadingCheck& reading) {
   reading.note = FieldNote{0, 0, 0, false, false};
+  for (auto& vertex : reading.typed) {
+    for (TypedReal& typed : vertex) typed = TypedReal{0, 0, false, false};
+  }
   reading.head_place = InputPlace{1, 1};
   reading.head_count = 0;
   reading.repeat_record = false;
@@ -108,6 +111,10 @@ static Finding finding_here(FindingKind kind, TextInput& in) {
 [[gnu::cold, gnu::noinline]] void reading_field_stop(ReadingCheck& reading, FindingOut& said,
                                                      TextInput& in, Field field,
                                                      const float* kept, int kept_count) {
+  // The field and the rest of its vertex keep values no text gave them.
+  if (field.kind == kVertex) {
+    for (int axis = field.axis; axis < 3; axis++) reading.typed[field.index][axis].read = false;
+  }
   if (said_here(reading, in)) return;
   Finding finding = finding_here(kFindingUnreadField, in);
   finding.field = field;
@@ -230,7 +237,7 @@ void reading_terminator(FindingOut& said, TextInput& in) {
 // Trailing zeros dropped, so that 4.10 and 4.1 compare alike; zero has
 // one form whatever its sign.
 static TypedReal normal_typed(TypedReal typed) {
-  if (typed.digits == 0) return TypedReal{0, 0, false};
+  if (typed.digits == 0) return TypedReal{0, 0, false, typed.read};
   while (typed.digits % 10 == 0) {
     typed.digits /= 10;
     typed.exponent++;
@@ -241,6 +248,8 @@ static TypedReal normal_typed(TypedReal typed) {
 bool typed_apart(const ReadingCheck& reading, int a, int b, int axis, double* apart) {
   TypedReal p = normal_typed(reading.typed[a][axis]);
   TypedReal q = normal_typed(reading.typed[b][axis]);
+  // Only two coordinates both typed can have been typed apart.
+  if (!p.read || !q.read) return false;
   if (p.digits == q.digits && p.exponent == q.exponent && p.negative == q.negative) {
     return false;
   }

@@ -18,6 +18,7 @@ struct TypedReal {
   uint64_t digits;
   int64_t exponent;
   bool negative;
+  bool read;  // false: not read from the text (a field that could not be read)
 };
 
 struct ReadingCheck {
@@ -109,7 +110,7 @@ inline void reading_real(ReadingCheck& reading, FindingOut& said, TextInput& in,
   reading.field_line = in.line_count + 1;
   if (field.kind == kVertex) {
     reading.typed[field.index][field.axis] =
-        TypedReal{reading.note.digits, reading.note.exponent, reading.note.negative};
+        TypedReal{reading.note.digits, reading.note.exponent, reading.note.negative, true};
   }
   if (field.kind == kVertex || field.kind == kOffset) {
     reading.triple[field.axis] = value;

@@ -107,6 +107,7 @@ bool deck_mesh(Walk& walk, RecordState& state, Sink& sink, Cells& cells, Stop* s
     sink_wire_end(sink, copy);
     state.node_number = wrap16(state.node_number + nodes);
     state.wire_number = wrap16(state.wire_number + 1);
+    if (state.poll_end != nullptr) run_poll(*state.poll_end, static_cast<uint64_t>(nodes));
   }
   return true;
 }

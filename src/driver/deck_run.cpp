@@ -359,6 +359,7 @@ static int check_deck(Run& run, const Deck& deck, OutStream& out) {
   DeckWire wire;
   DeckPiece piece;
   while (deck_next_wire(cursor, &wire)) {
+    run_poll(run.end, static_cast<uint64_t>(wire.segments) + 1);
     deck_check_wire(check, wire);
     while (deck_next_piece(cursor, &piece)) deck_check_piece(check, piece);
   }

@@ -25,7 +25,10 @@
 RunSetup standard_run_setup() {
   return RunSetup{STDIN_FILENO, nullptr, 0,       STDOUT_FILENO,
                   STDERR_FILENO, nullptr, 0,       nullptr,
-                  NeighbourSource{nullptr, nullptr}};
+                  NeighbourSource{nullptr, nullptr},
+                  RunPoll{nullptr, nullptr},
+                  nullptr,
+                  nullptr};
 }
 
 RunOptions default_run_options() {
@@ -41,14 +44,13 @@ SinkSetup sink_setup(Run& run) {
                    run.options->join,  run.options};
 }
 
-static bool input_is_operand(const Run& run) {
+bool input_is_operand(const Run& run) {
   return strcmp(run.options->input_name, default_run_options().input_name) != 0;
 }
 
 // Where a diagnostic names the stop: where the check says it, given the
 // head of the record at hand and the place of its span.
-static InputPlace stop_at(const Stop& stop, const Header& header, InputPlace head,
-                          InputPlace span) {
+InputPlace stop_at(const Stop& stop, const Header& header, InputPlace head, InputPlace span) {
   switch (stop_place(stop)) {
     case kAtMaximum:
       return header.maximum_place;
@@ -60,7 +62,7 @@ static InputPlace stop_at(const Stop& stop, const Header& header, InputPlace hea
   return head;
 }
 
-static void say_stopped(Run& run, const Stop& stop, InputPlace place) {
+void say_stopped(Run& run, const Stop& stop, InputPlace place) {
   say_stop(run.end, stop, run.options->input_name, input_is_operand(run), place);
 }
 
@@ -258,7 +260,9 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   Run run;
   run.options = &options;
   run.neighbours = setup.neighbours;
+  run.arrays = setup.arrays;
   run_end_init(run.end, setup.error_fd, setup.run_end_hook);
+  run.end.poll = setup.poll;
   run_end_remove_path(run.end, setup.output_temp_path);
   run.cap = SpoolCap{setup.spool_cap, 0};
   if (setup.input_data != nullptr) {
@@ -270,7 +274,9 @@ int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
   }
   out_init(run.out, setup.output_fd, run.end);
   if (options.output_name != nullptr) run.out.name = options.output_name;
+  run.out.finding_tap = setup.finding_tap;
   record_state_init(run.records);
+  if (setup.poll.stop != nullptr) run.records.poll_end = &run.end;
   const Format& format = *options.format;
   run.records.limits = format.limits;
   run.records.format_name = format.name;

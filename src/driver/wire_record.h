@@ -93,6 +93,9 @@ inline bool process_wire_copy(RecordState& state, const Header& header, int coun
                                   state.node_number, meshed.node_count});
   state.node_number = wrap16(state.node_number + meshed.node_count);
   state.wire_number = wrap16(state.wire_number + 1);
+  if (state.poll_end != nullptr) {
+    run_poll(*state.poll_end, static_cast<uint64_t>(meshed.node_count));
+  }
   return true;
 }
 

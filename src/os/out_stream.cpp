@@ -23,6 +23,7 @@ void out_init(OutStream& out, int fd, RunEnd& end) {
   out.sendfile_served = false;
   out.end = &end;
   out.name = nullptr;
+  out.finding_tap = nullptr;
 }
 
 static void write_or_fail(OutStream& out, const char* data, size_t length) {

@@ -22,6 +22,9 @@ struct OutStream {
   bool sendfile_served;  // a sendfile has succeeded on this output
   RunEnd* end;
   const char* name;  // -o's FILE, which a failed write names; null: standard output
+  // Who hears each finding written here besides the output
+  // (check/finding_line.h); null: nobody.
+  const struct FindingTap* finding_tap;
   alignas(4096) char block[kOutBlock];
 };
 

@@ -28,6 +28,13 @@ void run_end_init(RunEnd& end, int error_fd, RunEndHook hook) {
   end.file_count = 0;
   end.remove_path = nullptr;
   end.regions = nullptr;
+  end.poll = RunPoll{nullptr, nullptr};
+  end.poll_work = 0;
+}
+
+void run_poll_ask(RunEnd& end) {
+  end.poll_work = 0;
+  if (end.poll.stop(end.poll.context)) end_run(end, kStatusInterrupted);
 }
 
 void run_end_keep_file(RunEnd& end, int fd) {

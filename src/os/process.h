@@ -21,6 +21,20 @@ void ignore_file_size_signal();
 // it must not return.
 using RunEndHook = void (*)(int status);
 
+// A caller that drives runs in-process may also be asked, now and then,
+// whether the run is to stop (a user's interrupt): true ends the run
+// through the hook with kStatusInterrupted. Null: never asked.
+struct RunPoll {
+  bool (*stop)(void* context);
+  void* context;
+};
+
+// The status a run ended by its poll passes to the hook.
+constexpr int kStatusInterrupted = 130;
+
+// Work (nodes made) between two questions to the poll.
+constexpr unsigned long long kPollWork = 1ull << 16;
+
 struct ScratchRegion;
 
 // The temporary files a run may hold open at once: a deck's msh run
@@ -42,6 +56,8 @@ struct RunEnd {
   // The run's mapped working memory, a list through the regions
   // themselves (os/scratch_region.h), unmapped however the run ends.
   ScratchRegion* regions;
+  RunPoll poll;
+  unsigned long long poll_work;  // done since the poll was last asked
 };
 
 void run_end_init(RunEnd& end, int error_fd, RunEndHook hook);
@@ -52,6 +68,15 @@ void run_end_forget_file(RunEnd& end, int fd);
 
 // Registers the path end_run removes; null forgets it.
 void run_end_remove_path(RunEnd& end, const char* path);
+
+// Counts work done; past kPollWork, asks the poll and ends the run when it
+// says so.
+void run_poll_ask(RunEnd& end);
+inline void run_poll(RunEnd& end, unsigned long long work) {
+  if (end.poll.stop == nullptr) return;
+  end.poll_work += work;
+  if (end.poll_work >= kPollWork) run_poll_ask(end);
+}
 
 // Closes the run's files and removes its registered path, then calls the hook, or exits skipping exit
 // handlers so that nothing buffered reaches standard output.

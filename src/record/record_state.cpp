@@ -9,4 +9,5 @@ void record_state_init(RecordState& state) {
   state.counts = MeshCounts{0, 0, 0};
   state.limits = kNoLimits;
   state.format_name = "report";
+  state.poll_end = nullptr;
 }

@@ -30,6 +30,8 @@ struct RecordState {
   // gives.
   FormatLimits limits;
   const char* format_name;
+  // The run's end, asked after each copy whether to stop; null: never.
+  RunEnd* poll_end;
 };
 
 // A run's start: no wire yet, the table all zeros, the report's limits.
