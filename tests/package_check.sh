@@ -66,7 +66,9 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/wiremesh/changelog.gz |
 # The licence is where --version says the package has it.
 licence=$("$build/wiremesh" --version | sed -n 's,^\(/usr/share/doc/[^ ]*copyright\)\.$,\1,p')
 [ -n "$licence" ] || problem "--version names no licence file in /usr/share/doc"
-dpkg-deb -c "$deb" | grep -q " \.$licence\$" || problem "the package has no $licence, which --version names"
+# Listed to a file: grep -q stopping early would break dpkg-deb's pipe.
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q " \.$licence\$" "$work/contents" || problem "the package has no $licence, which --version names"
 [ -f "$source/LICENSE" ] || problem "the source has no LICENSE, which --version names"
 
 # With the Python module built, its own package beside the program's.
@@ -81,7 +83,8 @@ if [ -n "$python_deb" ] && [ -f "$python_deb" ]; then
     problem "python3-wiremesh's Section: $(dpkg-deb -f "$python_deb" Section)"
   dpkg-deb -f "$python_deb" Depends | grep -q '\bpython3 (>= 3' ||
     problem "python3-wiremesh's Depends: $(dpkg-deb -f "$python_deb" Depends)"
-  dpkg-deb -c "$python_deb" | grep -q ' \./usr/lib/python3/dist-packages/wiremesh/__init__\.py$' ||
+  dpkg-deb -c "$python_deb" >"$work/python_contents"
+  grep -q ' \./usr/lib/python3/dist-packages/wiremesh/__init__\.py$' "$work/python_contents" ||
     problem "python3-wiremesh has no module in /usr/lib/python3/dist-packages"
 fi
 
