@@ -66,6 +66,29 @@ void say_stopped(Run& run, const Stop& stop, InputPlace place) {
   say_stop(run.end, stop, run.options->input_name, input_is_operand(run), place);
 }
 
+// The stop of a run that the check's observer read: said where the check
+// says it.
+static void say_check_stopped(Run& run, const CheckObserver& check, const Stop& stop) {
+  const ReadingCheck& reading = check.reading;
+  say_stopped(run, stop,
+              stop_at(stop, run.header, reading.head_place, span_place(reading, stop.span)));
+}
+
+// A written run's end: the output finished, then its status, with the
+// diagnostic of a missing terminator (the output is already out; this
+// tells scripts it may be incomplete).
+template <typename Sink>
+static int finish_written(Run& run, Sink& sink, const LoopEnd& end) {
+  sink_finish(sink, run.records.counts);
+  out_flush(run.out);
+  input_release(run.input);
+  sink_close(sink);
+  if (end.terminated) return kStatusComplete;
+  say_missing_terminator(run.end, run.options->input_name, input_is_operand(run),
+                         InputPlace{end.stop_line, end.stop_column}, end.stop_found);
+  return kStatusIncomplete;
+}
+
 // A report or export run: the report or the format written once the
 // description has been read, or the diagnostic of what stopped it.
 // With --join the mesher's nodes go to the join's stage first, and reach
@@ -95,15 +118,7 @@ static int report_run(Run& run) {
     description_join_replay(join, sink);
     description_join_close(join);
   }
-  sink_finish(sink, run.records.counts);
-  out_flush(run.out);
-  input_release(run.input);
-  sink_close(sink);
-  if (end.terminated) return kStatusComplete;
-  // The report is already out; this tells scripts it may be incomplete.
-  say_missing_terminator(run.end, run.options->input_name, input_is_operand(run),
-                         InputPlace{end.stop_line, end.stop_column}, end.stop_found);
-  return kStatusIncomplete;
+  return finish_written(run, sink, end);
 }
 
 // The check's observer over out and its survey, and the header read as
@@ -157,10 +172,7 @@ static int strict_run(Run& run) {
   if (joined && (end.stop.kind != kStopNone || warned)) description_join_close(join);
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
-    const ReadingCheck& reading = check.reading;
-    say_stopped(run, end.stop,
-                stop_at(end.stop, run.header, reading.head_place,
-                        span_place(reading, end.stop.span)));
+    say_check_stopped(run, check, end.stop);
     return stop_status(end.stop);
   }
   // A description without its terminator is warned about too.
@@ -239,20 +251,10 @@ static int svg_run(Run& run) {
   check_close(check);
   if (end.stop.kind != kStopNone) {
     sink_close(tee);
-    const ReadingCheck& reading = check.reading;
-    say_stopped(run, end.stop,
-                stop_at(end.stop, run.header, reading.head_place,
-                        span_place(reading, end.stop.span)));
+    say_check_stopped(run, check, end.stop);
     return stop_status(end.stop);
   }
-  sink_finish(tee, run.records.counts);
-  out_flush(run.out);
-  input_release(run.input);
-  sink_close(tee);
-  if (end.terminated) return kStatusComplete;
-  say_missing_terminator(run.end, run.options->input_name, input_is_operand(run),
-                         InputPlace{end.stop_line, end.stop_column}, end.stop_found);
-  return kStatusIncomplete;
+  return finish_written(run, tee, end);
 }
 
 int run_wiremesh(const RunSetup& setup, const RunOptions& options) {
