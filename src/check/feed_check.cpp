@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/diagnostic.h"
+
 void feed_check_open(FeedCheckSink& sink, const FeedPoint* feeds, int count, bool ground,
                      const SurveySink& survey, const ReadingCheck& reading) {
   feed_tallies_start(sink.tallies, feeds, count, ground);
@@ -73,4 +75,18 @@ bool say_feed_findings(const FeedCheckSink& sink, FindingOut& said, InputPlace n
   }
   said.any_error = report_stops;
   return error;
+}
+
+void say_feed_warning(RunEnd& end, const FeedVerdict& verdict, const double point[3],
+                      uint64_t segment, uint64_t other_segment) {
+  Finding f = make_feed_finding(verdict, point, InputPlace{0, 0});
+  f.wire.deck = true;
+  f.other_wire.deck = true;
+  f.wire.first_segment = f.wire.last_segment = segment;
+  f.other_wire.first_segment = f.other_wire.last_segment = other_segment;
+  Line line;
+  diagnostic_start(line);
+  line_text(line, "warning: ");
+  render_finding(line, f);
+  diagnostic_write(end, line);
 }

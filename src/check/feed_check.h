@@ -35,6 +35,12 @@ inline void sink_close(FeedCheckSink&) {}
 // The finding of a feed's verdict (a nec run says it too), at place.
 Finding make_feed_finding(const FeedVerdict& verdict, const double point[3], InputPlace place);
 
+// A nec run's warning of a feed the solver may model poorly, on standard
+// error in the check's words, naming the deck's segments (the nec format
+// is handed it as its FeedWarning).
+void say_feed_warning(RunEnd& end, const FeedVerdict& verdict, const double point[3],
+                      uint64_t segment, uint64_t other_segment);
+
 // The findings, in the feeds' order; a feed at no node and on no segment is
 // an error at nowhere, which is the header's place. True when there was one,
 // which the summary does not count: the report run goes on.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "check/finding_marks.h"
 
 // A finding keeps to this length, its line feed included.
 constexpr size_t kFindingMax = kLineMax;

@@ -16,9 +16,8 @@
 constexpr size_t kFindingNameMax = 600;
 
 // A run that draws its findings rather than saying them (the svg's marks)
-// is given each as a value, and no text is written.
+// is given each as a value (check/finding_marks.h), and no text is written.
 struct FindingMarks;
-void mark_finding(FindingMarks& marks, const Finding& finding);
 
 // One finding's line as a caller driving runs in-process hears it: the
 // finding's value where the line says one (null for an error of the

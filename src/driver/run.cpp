@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "check/check_observer.h"
+#include "check/feed_check.h"
+#include "check/finding_marks.h"
 #include "check/survey_sink.h"
 #include "driver/deck_run.h"
 #include "driver/description_join.h"
@@ -38,10 +40,11 @@ RunOptions default_run_options() {
 }
 
 SinkSetup sink_setup(Run& run) {
-  return SinkSetup{&run.out,           &run.end,
-                   &run.cap,           run.options->input_name,
-                   run.options->radius, run.header.first_node,
-                   run.options->join,  run.options};
+  const RunOptions& o = *run.options;
+  ProgramRequest program = {o.feeds,  o.feed_count, o.frequency,
+                            o.ground, o.strict,     say_feed_warning};
+  return SinkSetup{&run.out, &run.end,          &run.cap, o.input_name, o.radius,
+                   run.header.first_node, o.join, program};
 }
 
 bool input_is_operand(const Run& run) {

@@ -4,19 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "check/feed_check.h"
-#include "check/finding.h"
+#include "number/general_format.h"
 #include "number/integer_format.h"
 #include "number/shortest_double.h"
 #include "number/shortest_single_text.h"
 #include "os/diagnostic.h"
 #include "report/export_text.h"
 #include "report/feed_points.h"
-#include "wiremesh.h"
 
-bool nec_program_asked(const RunOptions& options) {
-  return options.feed_count > 0 || options.frequency.steps > 0 ||
-         options.ground.kind != kGroundNone;
+// A number in a diagnostic: %G's text, as the check's findings write it.
+static void put_general(Line& line, double value) {
+  char text[kGeneralMax];
+  line_bytes(line, text, format_general(value, text));
 }
 
 // --- The cards read back from the spool, one a line as the sink wrote them ---
@@ -272,16 +271,6 @@ static void out_integer(OutStream& out, long long value) {
   out_write(out, text, format_integer(value, text));
 }
 
-// A feed's finding, as a check would say it, the wires named by the
-// deck's segments.
-static Finding feed_finding(const FeedPlan& plan, const FeedPoint& feed) {
-  Finding f = make_feed_finding(plan.verdict, feed.point, InputPlace{0, 0});
-  f.wire.deck = true;
-  f.other_wire.deck = true;
-  f.wire.first_segment = f.wire.last_segment = plan.segment;
-  f.other_wire.first_segment = f.other_wire.last_segment = plan.other_segment;
-  return f;
-}
 
 static void refuse(const NecProgramSetup& setup, const char* words, const FeedPoint& feed) {
   Line line;
@@ -292,7 +281,7 @@ static void refuse(const NecProgramSetup& setup, const char* words, const FeedPo
   } else {
     for (int axis = 0; axis < 3; axis++) {
       if (axis > 0) line_text(line, ",");
-      put_real(line, feed.point[axis]);
+      put_general(line, feed.point[axis]);
     }
   }
   line_text(line, ": ");
@@ -318,14 +307,14 @@ static void refuse_below_ground(const NecProgramSetup& setup) {
     line_text(line, " (tag ");
     line_integer(line, static_cast<long long>(card.tag));
     line_text(line, ") reaches z = ");
-    put_real(line, low);
+    put_general(line, low);
     line_text(line, ", below the ground: the solver stops (segment extends below ground)");
     diagnostic_exit(*setup.end, line, kStatusRefused);
   }
 }
 
 void nec_write_program(const NecProgramSetup& setup) {
-  const RunOptions& options = *setup.options;
+  const ProgramRequest& options = *setup.program;
   OutStream& out = *setup.out;
   int feeds = options.feed_count;
   if (options.ground.kind != kGroundNone) refuse_below_ground(setup);
@@ -424,12 +413,10 @@ void nec_write_program(const NecProgramSetup& setup) {
     bool warned = false;
     for (int f = 0; f < feeds; f++) {
       if (!feed_verdict_warns(plans[f].verdict.kind)) continue;
-      Finding finding = feed_finding(plans[f], options.feeds[f]);
-      Line line;
-      diagnostic_start(line);
-      line_text(line, "warning: ");
-      render_finding(line, finding);
-      diagnostic_write(*setup.end, line);
+      if (options.warn != nullptr) {
+        options.warn(*setup.end, plans[f].verdict, options.feeds[f].point, plans[f].segment,
+                     plans[f].other_segment);
+      }
       warned = true;
     }
     // A strict run refuses what a check warns about.

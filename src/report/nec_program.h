@@ -7,8 +7,6 @@
 #include "os/spool_file.h"
 #include "report/program_options.h"
 
-struct RunOptions;
-
 // The deck's end when the command line asks for a solver's run: the GW
 // cards with the feeds' sources made where the solver puts them, GE, then
 // GN, EX, FR, XQ and EN as asked.
@@ -22,10 +20,6 @@ struct RunOptions;
 // segments the source segment is two thirds of the shorter, centred on
 // the node. Any other feed's source is the segment it lies on or ends at.
 
-// Whether the options ask for program cards at all: without them the deck
-// ends at GE 0, as it always has.
-bool nec_program_asked(const RunOptions& options);
-
 struct NecProgramSetup {
   OutStream* out;
   Spool* cards;  // the GW cards, one segment each, as written
@@ -34,7 +28,7 @@ struct NecProgramSetup {
   const char* radius_text;
   size_t radius_length;
   RunEnd* end;  // a feed the run refuses ends it here, before any card is out
-  const RunOptions* options;
+  const ProgramRequest* program;
 };
 
 // The cards from the spool and the program cards, or the refusal of a feed

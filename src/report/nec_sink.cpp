@@ -31,7 +31,7 @@ void nec_sink_open(NecSink& sink, const SinkSetup& setup) {
       format_shortest_single(static_cast<float>(setup.radius), sink.radius_text);
   sink.has_previous = false;
   sink.wire_has_cards = false;
-  sink.options = setup.options;
+  sink.program = setup.program;
   sink.end = setup.end;
 }
 
@@ -85,7 +85,7 @@ void sink_finish(NecSink& sink, const MeshCounts&) {
   OutStream& out = *sink.out;
   char name[kNameRoom];
   size_t name_length = put_plain_input_name(sink.input_name, name, sizeof name, "");
-  if (sink.options != nullptr && nec_program_asked(*sink.options)) {
+  if (program_asked(sink.program)) {
     char head[sizeof kCommentStart + kNameRoom + sizeof kCommentEnd];
     size_t length = sizeof kCommentStart - 1;
     memcpy(head, kCommentStart, length);
@@ -94,7 +94,7 @@ void sink_finish(NecSink& sink, const MeshCounts&) {
     memcpy(head + length, kCommentEnd, sizeof kCommentEnd - 1);
     length += sizeof kCommentEnd - 1;
     nec_write_program(NecProgramSetup{&out, &sink.cards, head, length, sink.radius_text,
-                                      sink.radius_length, sink.end, sink.options});
+                                      sink.radius_length, sink.end, &sink.program});
     return;
   }
   out_text(out, kCommentStart);

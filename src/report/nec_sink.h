@@ -47,7 +47,7 @@ struct NecSink {
   // cache, are then the first end of the next card.
   bool has_previous;
   bool wire_has_cards;  // a wire of one node has no card
-  const RunOptions* options;
+  ProgramRequest program;
   RunEnd* end;
 };
 

@@ -6,8 +6,8 @@
 #include "os/out_stream.h"
 #include "os/process.h"
 #include "os/spool_file.h"
+#include "report/program_options.h"
 
-struct RunOptions;
 
 // Where the mesher's nodes go. Every output (the report's lines, each
 // export format, a check run's count) is a sink: an aggregate of its own
@@ -70,7 +70,7 @@ struct SinkSetup {
   double radius;
   int16_t first_node;
   bool join;  // --join: nodes with the same single-precision point are one
-  const RunOptions* options;  // the rest of the command line (the nec format's program cards)
+  ProgramRequest program;  // the nec format's program cards the command line asks for
 };
 
 #endif  // WIREMESH_REPORT_SINK_H_

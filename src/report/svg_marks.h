@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
-#include "check/finding.h"
-#include "check/finding_line.h"
-#include "check/geometry_store.h"
-
 // What the svg marks of a model check: its findings, heard as values, and
-// the free ends its joints leave. A picture holds a few of each kind; the
+// the free ends its joints leave (check/finding_marks.h makes the marks). A picture holds a few of each kind; the
 // rest are counted and told in the key as "N more", so the picture's
 // memory does not grow with the model.
 
@@ -40,8 +36,9 @@ struct FindingMarks {
 
 void finding_marks_init(FindingMarks& marks);
 
-// After the check's search: its free ends, from the store's joints.
-void mark_free_ends(FindingMarks& marks, const GeometryStore& store);
+// One more of a kind, standing for `more` others; kept while there is room.
+void add_mark(FindingMarks& marks, SvgMarkKind kind, const double* at, const double* other,
+              unsigned long long more);
 
 // A feed point, given on the command line.
 void mark_feed(FindingMarks& marks, const double* point);

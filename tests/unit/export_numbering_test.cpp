@@ -39,7 +39,7 @@ std::string run_sink(void (*open)(Sink&, const SinkSetup&),
   SpoolCap cap = {0, 0};
   static OutStream out;
   out_init(out, fd, end);
-  SinkSetup setup = {&out, &end, &cap, "t", 0, 1, join, nullptr};
+  SinkSetup setup = {&out, &end, &cap, "t", 0, 1, join, ProgramRequest{}};
   static Sink sink;
   open(sink, setup);
   count_from(sink, before);
