@@ -36,21 +36,12 @@ def description(length):
 
 
 def deck(model):
-    """The solver's deck: the mesh's cards, a source at the centre, the
-    frequency. With the program's --feed the program writes them; without,
-    the cards are added here, the source on the segment below the centre
-    node (every span has an even number of segments)."""
+    """The solver's deck: the mesh's cards, a source at the centre (the
+    program makes a segment's centre of the centre node), the frequency,
+    XQ and EN."""
     text = io.BytesIO()
-    try:
-        model.write(text, format="nec", radius=RADIUS, feed=[(0, 0, 0)], frequency=MHZ)
-        return text.getvalue().decode()
-    except wiremesh.Refused as refused:
-        if "feed" not in refused.message:
-            raise
-    model.write(text, format="nec", radius=RADIUS)
-    cards = text.getvalue().decode()
-    below = model.segment_count // 2
-    return cards + "EX 0 1 %d 0 1 0\nFR 0 1 0 0 %r 0\nXQ\nEN\n" % (below, MHZ)
+    model.write(text, format="nec", radius=RADIUS, feed=[(0, 0, 0)], frequency=MHZ)
+    return text.getvalue().decode()
 
 
 def impedance(deck_text, work):
@@ -69,6 +60,11 @@ def impedance(deck_text, work):
 
 
 def main():
+    if sys.argv[1:2] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return
+    if len(sys.argv) > 2:
+        sys.exit("usage: dipole_sweep.py [PNG]")
     png = sys.argv[1] if len(sys.argv) > 1 else "dipole_sweep.png"
     lengths, resistances, reactances = [], [], []
     with tempfile.TemporaryDirectory() as work:
