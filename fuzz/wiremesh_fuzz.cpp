@@ -1,6 +1,7 @@
 // Fuzzes whole runs in-process on arbitrary descriptions. Every run must
 // end with one of the defined outcomes: status 0 or 1 with a well-formed
-// report, status 2 with one "wiremesh: " line and no report, status 3 with
+// report, status 2 with its "wiremesh: " diagnostic and no report (a
+// description's at <stdin>:LINE:COLUMN, then the pointer to --check), status 3 with
 // exactly the two fault lines and no report. A report run's description is
 // then checked too (--check), and the check must predict the run: its status,
 // and for a written report its size and its node and segment lines.
@@ -180,6 +181,27 @@ static void check_other_mode(bool check, int status, const std::string& out,
   }
 }
 
+// A description's diagnostic at its place: "wiremesh: <stdin>:LINE:COLUMN: "
+// and the reason on one line, then the pointer to --check.
+static bool placed_diagnostic(const std::string& err) {
+  static const char kHint[] =
+      "wiremesh: --check gives every finding of the description, each at its place\n";
+  size_t at = 0;
+  // A line or column from 1, of any length (a block's edge makes long lines).
+  auto number = [&]() {
+    size_t start = at;
+    while (at < err.size() && err[at] >= '0' && err[at] <= '9') at++;
+    return at > start && err[start] != '0';
+  };
+  if (!take(err, &at, "wiremesh: <stdin>:") || !number() || !take(err, &at, ":") || !number() ||
+      !take(err, &at, ": ")) {
+    return false;
+  }
+  size_t end = err.find('\n', at);
+  return end != std::string::npos && end > at &&
+         err.compare(end + 1, std::string::npos, kHint) == 0;
+}
+
 struct RunOutcome {
   int status;
   std::string out;
@@ -355,7 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kStatusIncomplete:
       counts = check_report(out);
-      if (!starts_with(err, "wiremesh: line ") || err.find('\n') != err.size() - 1 ||
+      if (!placed_diagnostic(err) ||
           (err.find(": missing terminator record, found end of input") == std::string::npos &&
            err.find(": a record head could not be read at ") == std::string::npos)) {
         fail("bad missing-terminator line", err);
@@ -363,7 +385,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kStatusRefused:
       if (!out.empty()) fail("rejected run wrote a report", out);
-      if (!starts_with(err, "wiremesh: ") || err.find('\n') != err.size() - 1) {
+      if (!placed_diagnostic(err) &&
+          (!starts_with(err, "wiremesh: ") || err.find('\n') != err.size() - 1)) {
         fail("bad rejection line", err);
       }
       break;
