@@ -45,8 +45,9 @@ inputs=("$work"/inputs/*)
 # --check. Against such a build (its diagnostic of a run ending with
 # status 1 or 2 starts "wiremesh: "), the native standard error is
 # rewritten into the older form and then compared, and only where the
-# native form is whole: the place, on the line the older form names, and
-# the pointer; else it differs.
+# native form is whole: the place, on the line the older form names (but
+# too many divisions, said at their cause), and the pointer; else it
+# differs.
 hint="wiremesh: --check gives every finding of the description, each at its place"
 older_form() {
   local err=$1 older=$2
@@ -55,7 +56,12 @@ older_form() {
     echo "not a placed diagnostic and the pointer to --check" >"$scratch.rewritten"
     return
   fi
-  if head -n 1 "$older" | grep -Eq '^wiremesh: line [0-9]+: '; then
+  if head -n 1 "$err" | grep -q ' divisions, more than the limit of '; then
+    # Said at its cause now (the header's maximum, or the record's head),
+    # where the older form named the span's line: the reason alone.
+    sed -E -n '1s/^wiremesh: <stdin>:[0-9]+:[0-9]+: /wiremesh: line N: /p' "$err"
+    sed -E -i '1s/^wiremesh: line [0-9]+: /wiremesh: line N: /' "$older"
+  elif head -n 1 "$older" | grep -Eq '^wiremesh: line [0-9]+: '; then
     sed -E -n '1s/^wiremesh: <stdin>:([0-9]+):[0-9]+: /wiremesh: line \1: /p' "$err"
   else
     sed -E -n '1s/^wiremesh: <stdin>:[0-9]+:[0-9]+: /wiremesh: /p' "$err"
