@@ -59,8 +59,8 @@ older_form() {
   if head -n 1 "$err" | grep -q ' divisions, more than the limit of '; then
     # Said at its cause now (the header's maximum, or the record's head),
     # where the older form named the span's line: the reason alone.
-    sed -E -n '1s/^wiremesh: <stdin>:[0-9]+:[0-9]+: /wiremesh: line N: /p' "$err"
-    sed -E -i '1s/^wiremesh: line [0-9]+: /wiremesh: line N: /' "$older"
+    sed -E -n '1s/^wiremesh: <stdin>:[0-9]+:[0-9]+: /wiremesh: /p' "$err"
+    sed -E -i '1s/^wiremesh: line [0-9]+: /wiremesh: /' "$older"
   elif head -n 1 "$older" | grep -Eq '^wiremesh: line [0-9]+: '; then
     sed -E -n '1s/^wiremesh: <stdin>:([0-9]+):[0-9]+: /wiremesh: line \1: /p' "$err"
   else
