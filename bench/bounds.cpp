@@ -271,7 +271,7 @@ int run_bounds(const Options& options, Spawner& spawner, const std::string& dir,
       // The record head cannot start at 'x' (column 5): the run ends
       // there. The diagnostic's first line; the pointer to --check follows.
       {"garbage_x", "1 1 ", "x", "\n", 1,
-       "<stdin>:1:5: a record head could not be read at 'x'; the report covers what came "
+       "wiremesh: <stdin>:1:5: a record head could not be read at 'x'; the report covers what came "
        "before it",
        kEmptyReport},
       // Carriage returns are dropped even inside a number, so the whole
