@@ -37,5 +37,28 @@ if [ "$status" != 2 ] || ! grep -q 'apply only to --check, --strict and --format
   echo "FAIL: a plain report run with --frequency: status $status"
   fail=1
 fi
-[ "$fail" = 0 ] && echo "every format takes --frequency and --wavelength"
+# --strict takes --radius with every format and enforces its rules: a
+# span of 0.5 under a maximum of 1 is 2 segments of 0.25, 1.25 radii of
+# 0.2 long, under the 2 of either kernel (worked by hand). The strict vtk
+# run is refused with the check's findings; without --radius it writes
+# the plain vtk.
+printf '1 1\n2 0  0 0 0  0.5 0 0\n0\n' >"$work/fat.txt"
+"$bin" --strict --format=vtk --radius=0.2 "$work/fat.txt" >"$work/strict.out" 2>"$work/strict.err"
+status=$?
+"$bin" --check --format=vtk --radius=0.2 "$work/fat.txt" 2>/dev/null | grep -v '^summary: ' >"$work/findings"
+if [ "$status" != 2 ] || [ -s "$work/strict.out" ] || ! cmp -s "$work/strict.err" "$work/findings" ||
+   ! grep -q 'segments of 0.25 are 1.25 radii long, expected at least 2: too fat for either kernel' \
+     "$work/strict.err"; then
+  echo "FAIL: --strict --format=vtk --radius=0.2: status $status, or not the check's findings"
+  head -3 "$work/strict.err"
+  fail=1
+fi
+"$bin" --strict --format=vtk "$work/fat.txt" >"$work/strict.out" 2>&1
+status=$?
+"$bin" --format=vtk "$work/fat.txt" >"$work/plain.out" 2>&1
+if [ "$status" != 0 ] || ! cmp -s "$work/strict.out" "$work/plain.out"; then
+  echo "FAIL: --strict --format=vtk without --radius: status $status, or not the plain vtk"
+  fail=1
+fi
+[ "$fail" = 0 ] && echo "every format takes --frequency and --wavelength, and --strict --radius"
 exit $fail

@@ -164,7 +164,7 @@ size_t usage_text(char* buffer, size_t size) {
   text_put(words, "the wires' radius, which ");
   put_format_list(words, kRadiusFormats, ListStyle{"--format=", "--format=", "", " or ", nullptr});
   text_put(words, " of a description needs; with --check, also check the segments against "
-                  "it and the surfaces");
+                  "it and the surfaces, which --strict enforces with any format");
   put_help_entry(usage, "      --radius=R", words.data);
   text_put(usage, kUsageFrequency);
   words.length = 0;
@@ -508,10 +508,13 @@ OptionsOutcome parse_options(int argc, char** argv, RunOptions* options, int* in
   if (format.needs_radius && options->radius == 0 && !reader.own_radius) {
     return usage_error(status, "--format=%s needs the wires' radius: --radius=R", format.name);
   }
-  if (!format.needs_radius && !format.shows_check && options->radius != 0 && !options->check) {
+  // A strict run of any format enforces the radius's rules too.
+  if (!format.needs_radius && !format.shows_check && options->radius != 0 && !options->check &&
+      !options->strict) {
     Text formats = {{0}, 0};
     put_format_list(formats, kRadiusOrCheck,
-                    ListStyle{"--format=", "--format=", "", " and ", "--check"});
+                    ListStyle{"--format=", "--format=", "", ", ", "--check"});
+    text_put(formats, " and --strict");
     return usage_error(status, "--radius applies only to %s", formats.data);
   }
   // A description's deck takes the solver's run from the command line; a
