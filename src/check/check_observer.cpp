@@ -66,6 +66,9 @@ int check_stopped(CheckObserver& check, const Stop& stop, const Header& header) 
     case kAtMaximum:
       place = header.maximum_place;
       break;
+    case kAtMinimum:
+      place = check.reading.wire_minimum_place;
+      break;
     case kAtSpan:
       place = span_place(check.reading, stop.span);
       break;

@@ -12,6 +12,7 @@
 
 #include "mesh/span_divisions.h"
 #include "number/extended.h"
+#include "record/stop_text.h"
 
 void segment_causes_init(SegmentCauses& causes) {
   causes.copy = nullptr;
@@ -176,8 +177,7 @@ bool refused_at_cause(const ReadingCheck& reading, const Stop& stop, Finding* ca
   if (stop.kind != kStopSpan || stop.division.verdict != kSpanTooManyDivisions) return false;
   *cause = make_finding(kFindingRuleLong, reading.maximum_place);
   Extended length = stop.division.length;
-  long long whole = ext_to_int64(stop.division.quotient);
-  if (whole < kMaxDivisions) {
+  if (stop_place(stop) == kAtMinimum) {
     cause->cause = kCauseMinimum;
     cause->place = reading.wire_minimum_place;
     cause->pass = kMaxDivisions;

@@ -14,8 +14,6 @@
 #include "driver/record_loop.h"
 #include "driver/report_observer.h"
 #include "driver/run_diagnostic.h"
-#include "mesh/span_divisions.h"
-#include "number/extended.h"
 #include "os/diagnostic.h"
 #include "record/stop_text.h"
 #include "report/msh_sink.h"
@@ -59,14 +57,9 @@ InputPlace stop_at(const Stop& stop, const Header& header, InputPlace head, Inpu
   switch (stop_place(stop)) {
     case kAtMaximum:
       return header.maximum_place;
+    case kAtMinimum:  // at the record's head, whose second field it is
+      break;
     case kAtSpan:
-      // Too many divisions is said at its cause, as the check says it: the
-      // header's maximum, or the record's minimum divisions (here at the
-      // record's head, whose second field it is).
-      if (stop.kind == kStopSpan && stop.division.verdict == kSpanTooManyDivisions) {
-        bool minimum = ext_to_int64(stop.division.quotient) < kMaxDivisions;
-        return minimum ? head : header.maximum_place;
-      }
       return span;
     case kAtRecord:
       break;

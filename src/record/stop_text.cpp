@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "input/text_input.h"
+#include "mesh/span_divisions.h"
 #include "mesh/vertex_table.h"
+#include "number/extended.h"
 #include "number/general_format.h"
 #include "os/diagnostic.h"
 
@@ -24,6 +26,10 @@ StopPlace stop_place(const Stop& stop) {
       return kAtMaximum;
     case kSpanNoInteger:
       return std::isnan(stop.maximum) ? kAtMaximum : kAtSpan;
+    case kSpanTooManyDivisions:
+      // Too many divisions come from the minimum when the span over the
+      // maximum alone would fit, and from the maximum else: said there.
+      return ext_to_int64(stop.division.quotient) < kMaxDivisions ? kAtMinimum : kAtMaximum;
     default:
       return kAtSpan;
   }

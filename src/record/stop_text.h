@@ -19,6 +19,7 @@ enum StopPlace {
   kAtRecord,   // the record's head
   kAtSpan,     // the span's vertex, or a lone vertex (the head, in a repeat record)
   kAtMaximum,  // the header's maximum
+  kAtMinimum,  // the record's minimum divisions, which ask for too many
 };
 
 StopPlace stop_place(const Stop& stop);
