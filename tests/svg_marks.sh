@@ -187,5 +187,17 @@ for input in unended.txt refused.txt; do
   same_file "$input: the messages" plain.err marked.err || fail=1
 done
 
+# A key too long for one strip takes a second: 24 wires (rings for 12),
+# 48 free ends (32 marked), the three empty kinds and a feed point pass
+# the picture's width, so the feed's entry starts a row under the rest,
+# and the picture is two strips (2 x 28) taller than its 980.
+printf '0.04 1\n2 0  0 0 -0.24  0.05 0.02 0.24\n-11 0  0.6 0 0\n2 0  0 1 -0.24  0.05 1.02 0.24\n-11 0  0.6 0 0\n0\n' >many.txt
+"$bin" --format=svg --radius=0.001 --feed=0.025,0.01,0 many.txt >many.svg || say "many wires: status $?"
+grep -q 'height="1036" viewBox="0 0 1200 1036"' many.svg || say "many wires: not two key strips tall"
+first=$(grep -o 'y="[0-9.]*" font-size="13" fill="#333" dominant-baseline="middle">the first node' many.svg | cut -d'"' -f2)
+feed=$(grep -o 'y="[0-9.]*" font-size="13" fill="#333" dominant-baseline="middle">1 feed point' many.svg | cut -d'"' -f2)
+[ -n "$first" ] && [ -n "$feed" ] && awk -v a="$first" -v b="$feed" 'BEGIN { exit !(b - a == 28) }' ||
+  say "many wires: the feed's entry at y $feed, the rings' at $first, not a strip under"
+
 [ "$fail" -eq 0 ] && echo "every mark where it was worked out"
 exit "$fail"

@@ -828,43 +828,88 @@ static const char* const kMarkNames[kMarkKinds][2] = {{"free end", "free ends"},
                                                     {"overlap", "overlaps"},
                                                     {"feed point", "feed points"}};
 
-static void key_entry(OutStream& out, double* x, int symbol, const char* label) {
-  constexpr double kMiddle = kHeight + kKeyStrip / 2 - 2;
-  draw_symbol(out, symbol, *x + 9, kMiddle);
-  out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
-             "dominant-baseline=\"middle\">%s</text>\n", *x + 24, kMiddle, label);
-  *x += 24 + text_width(label, kKeyFont, false) + 22;
+// The key's entries: a symbol and its words each, the rings first, then
+// each kind the model check measured (or a note that it could not), in
+// rows that keep within the picture's width.
+constexpr int kMostKeyEntries = 1 + kMarkKinds + 1;
+constexpr int kNoSymbol = -1;
+
+struct KeyEntry {
+  int symbol;  // kNoSymbol: words alone
+  char label[160];
+  double x;  // where it starts in its row
+  int row;
+};
+
+struct MarkKey {
+  KeyEntry entries[kMostKeyEntries];
+  int count;
+  int rows;
+};
+
+static double entry_width(const KeyEntry& e) {
+  return (e.symbol == kNoSymbol ? 0 : 24) + text_width(e.label, kKeyFont, false) + 22;
 }
 
-static void draw_mark_key(SvgSink& s, const MeshCounts& counts) {
-  OutStream& out = *s.out;
-  out_text(out, "<g class=\"key\">\n");
-  double x = kGap;
-  char label[160];
+static void lay_out_key(MarkKey& key, const SvgSink& s, const MeshCounts& counts) {
+  key.count = 0;
+  KeyEntry* e = &key.entries[key.count++];
+  e->symbol = kSymbolStart;
   unsigned long long wires = counts.wires;
   if (wires <= static_cast<unsigned long long>(kMostStarts)) {
-    snprintf(label, sizeof label, "%s", wires == 1 ? "the wire's first node" : "each wire's first node");
+    snprintf(e->label, sizeof e->label, "%s",
+             wires == 1 ? "the wire's first node" : "each wire's first node");
   } else {
-    snprintf(label, sizeof label, "the first node of wires 1 to %d (%llu more wires)", kMostStarts,
-             wires - kMostStarts);
+    snprintf(e->label, sizeof e->label, "the first node of wires 1 to %d (%llu more wires)",
+             kMostStarts, wires - kMostStarts);
   }
-  key_entry(out, &x, kSymbolStart, label);
   const FindingMarks* marks = s.marks;
   if (marks != nullptr && marks->checked && !marks->measured) {
-    out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
-               "dominant-baseline=\"middle\">model check: geometry not checked</text>\n",
-               x, kHeight + kKeyStrip / 2 - 2);
+    e = &key.entries[key.count++];
+    e->symbol = kNoSymbol;
+    snprintf(e->label, sizeof e->label, "%s", "model check: geometry not checked");
   }
   for (int kind = 0; marks != nullptr && marks->measured && kind < kMarkKinds; kind++) {
     unsigned long long found = marks->found[kind];
     if (kind == kMarkFeed && found == 0) continue;
     unsigned long long unmarked = found - static_cast<unsigned long long>(marks->kept[kind]);
-    int used = snprintf(label, sizeof label, "%llu %s", found, kMarkNames[kind][found == 1 ? 0 : 1]);
+    e = &key.entries[key.count++];
+    e->symbol = kind;
+    int used = snprintf(e->label, sizeof e->label, "%llu %s", found,
+                        kMarkNames[kind][found == 1 ? 0 : 1]);
     if (unmarked > 0) {
-      snprintf(label + used, sizeof label - static_cast<size_t>(used), " (%llu more not marked)",
-               unmarked);
+      snprintf(e->label + used, sizeof e->label - static_cast<size_t>(used),
+               " (%llu more not marked)", unmarked);
     }
-    key_entry(out, &x, kind, label);
+  }
+  // An entry that would pass the right edge starts the next row.
+  double x = kGap;
+  key.rows = 1;
+  for (int i = 0; i < key.count; i++) {
+    double width = entry_width(key.entries[i]);
+    if (i > 0 && x + width > kWidth - kGap) {
+      key.rows++;
+      x = kGap;
+    }
+    key.entries[i].x = x;
+    key.entries[i].row = key.rows - 1;
+    x += width;
+  }
+}
+
+static void draw_mark_key(SvgSink& s, const MarkKey& key) {
+  OutStream& out = *s.out;
+  out_text(out, "<g class=\"key\">\n");
+  for (int i = 0; i < key.count; i++) {
+    const KeyEntry& e = key.entries[i];
+    double middle = kHeight + kKeyStrip * e.row + kKeyStrip / 2 - 2;
+    double text_x = e.x;
+    if (e.symbol != kNoSymbol) {
+      draw_symbol(out, e.symbol, e.x + 9, middle);
+      text_x += 24;
+    }
+    out_format(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#333\" "
+               "dominant-baseline=\"middle\">%s</text>\n", text_x, middle, e.label);
   }
   out_text(out, "</g>\n");
 }
@@ -881,8 +926,10 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
   spool_rewind(&s.nodes);
   OutStream& out = *s.out;
   if (counts.nodes > 0) place_views(s);
-  // The key's strip below the views, where there are views.
-  double height = counts.nodes > 0 ? kHeight + kKeyStrip : kHeight;
+  // The key's strips below the views, where there are views.
+  MarkKey key;
+  if (counts.nodes > 0) lay_out_key(key, s, counts);
+  double height = counts.nodes > 0 ? kHeight + kKeyStrip * key.rows : kHeight;
   out_format(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
              "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n",
@@ -906,7 +953,7 @@ void sink_finish(SvgSink& s, const MeshCounts& counts) {
     if (all || s.lone_wires > 0) draw_dots(s, view, all, radius);
     draw_marks(s, view);
   }
-  if (counts.nodes > 0) draw_mark_key(s, counts);
+  if (counts.nodes > 0) draw_mark_key(s, key);
   if (counts.nodes == 0) {
     out_format(out, "<text x=\"%.0f\" y=\"%.0f\" font-size=\"18\" fill=\"#555\" "
                "text-anchor=\"middle\">no nodes</text>\n",
